@@ -1,0 +1,7 @@
+#include "runtime/thread/thread.h"
+
+namespace rt {
+
+const char* ThreadLibraryName() { return "thread.rtl"; }
+
+}  // namespace rt

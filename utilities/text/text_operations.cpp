@@ -1,0 +1,1 @@
+#include "utilities/text/text_operations.h"
