@@ -56,6 +56,7 @@ class Bytes {
   Bytes() = default;
   explicit Bytes(std::string_view bytes) : bytes_(bytes) {}
   explicit Bytes(std::string&& bytes) : bytes_(std::move(bytes)) {}
+  explicit Bytes(const char* bytes) : bytes_(bytes) {}
 
   std::string_view view() const { return bytes_; }
   const char* data() const { return bytes_.data(); }
