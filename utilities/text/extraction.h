@@ -8,18 +8,22 @@
 
 namespace vorpek {
 
-/// The bytes between the first `left` at or after `start` and the first
-/// `right` after it, untrimmed; empty when either is missing. In the markers
-/// (only), each "#引号" stands for a double quote.
+/// The bytes between the first `left` at or after `start` (left out or 0:
+/// byte 1) and the first `right` after it, untrimmed; empty when either is
+/// missing or they touch. A later `left` is never tried. In the markers
+/// (only), each "#引号" stands for a double quote. `ignore_case` folds ASCII.
 Text TextBetween(const Text& source, const Text& left, const Text& right,
                  std::optional<int> start = std::nullopt,
                  std::optional<bool> ignore_case = std::nullopt);
 
 /// Empties `items`, then appends every trimmed text between `left` and
-/// `right` in source order, with prefix and suffix, and the markers when
-/// kept; drops empty items and those of `maximum_length` bytes or more (when
-/// not 0). Lets the window handle pending events after every pass that found
-/// both markers. The count of `items`.
+/// `right` in source order, with prefix and suffix, and the markers (as
+/// passed) when kept; drops empty items and those of `maximum_length` bytes
+/// or more (when not 0). Markers ignore ASCII case unless `case_sensitive`.
+/// After an empty item the next search starts right after its left marker,
+/// otherwise at its right marker. Lets the window handle pending events
+/// (rt::ProcessEvents) after every pass that found both markers. An empty
+/// marker finds nothing. The count of `items`.
 int ExtractAllBetween(const Text& source, const Text& left, const Text& right, TextList& items,
                       std::optional<bool> case_sensitive = std::nullopt,
                       std::optional<int> maximum_length = std::nullopt,
@@ -29,9 +33,11 @@ int ExtractAllBetween(const Text& source, const Text& left, const Text& right, T
                       std::optional<bool> keep_right = std::nullopt,
                       std::optional<int> start = std::nullopt);
 
-/// Up to five replacement pairs, each applied to the output of the one
-/// before; an empty find changes nothing. `count` limits each pair when it is
-/// given; `case_sensitive` left out ignores ASCII case.
+/// Up to five replacement pairs (ReplaceText), each applied to the output of
+/// the one before; an empty find changes nothing, a replacement left out
+/// deletes. `count` limits each pair when it is given (0: none); `start` 0
+/// or left out is byte 1; `case_sensitive` left out or false ignores ASCII
+/// case, true compares exactly.
 Text BatchReplace(const Text& text, std::optional<int> count, std::optional<int> start,
                   std::optional<bool> case_sensitive, const Text& find1, const Text& replacement1,
                   const std::optional<Text>& find2 = std::nullopt,
@@ -43,11 +49,10 @@ Text BatchReplace(const Text& text, std::optional<int> count, std::optional<int>
                   const std::optional<Text>& find5 = std::nullopt,
                   const std::optional<Text>& replacement5 = std::nullopt);
 
-/// Every byte after the last `separator` found before `start` (left out: the
-/// text's length, so a separator in the last byte is not found); empty when
-/// there is none.
-Text TextAfterLast(const Text& text, const Text& separator,
-                   std::optional<int> start = std::nullopt,
+/// Every byte after the last `separator` lying wholly before `start` (left
+/// out: the text's length, so a separator in the last byte is not found);
+/// empty when there is none. `ignore_case` folds ASCII.
+Text TextAfterLast(const Text& text, const Text& separator, std::optional<int> start = std::nullopt,
                    std::optional<bool> ignore_case = std::nullopt);
 
 }  // namespace vorpek
