@@ -1,11 +1,29 @@
 #pragma once
 // The internet support library: the HTTP read, the WinINet stand-in that the
-// web request routine calls, and the process's shared cookie store. All on
-// libcurl.
+// web request routine calls (wininet.h) and the process's shared cookie
+// store (cookie_store.h). All on libcurl.
+
+#include "runtime/kernel/text.h"
 
 namespace rt {
 
 /// The library's file name, "internet.rtl".
 const char* InternetLibraryName();
+
+/// The whole body of the resource at `address`, exactly as received (zero
+/// bytes included), whatever the status. Sends a GET in HTTP/1.0 with
+/// "Accept: */*", the user agent "Mozilla/4.0 (compatible; MSIE 6.0; Windows
+/// NT 5.0)" and "Connection: Keep-Alive", over TLS (certificates checked
+/// against the system's store) for an https address; the part from "#" on is
+/// not sent, nor anything from a CR or LF on; blanks and control bytes go out
+/// percent-encoded; leading and trailing blanks are dropped. Always asks the
+/// server, follows up to 20 redirects, takes and stores cookies in the shared
+/// cookie store, and honours the environment's proxy variables. Empty when
+/// the address cannot be parsed, is not http or https, or the connection or
+/// request fails; the bytes received so far when the transfer fails part way.
+/// Blocks without handling window events; ends after 60 s without a
+/// connection or without a byte (VANTRELO_HTTP_TIMEOUT_SECONDS overrides).
+/// Connections are kept between calls on the same thread.
+Bytes GetHttpFile(const Text& address);
 
 }  // namespace rt

@@ -1,0 +1,129 @@
+// The HTTP read against the curl tool: 200 sequential reads of a 100 KiB
+// resource from a keep-alive server on 127.0.0.1, in the same run. Prints
+// the ratio of the two times at the end (target: at most 1.2).
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "runtime/internet/internet.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr int kReads = 200;
+constexpr std::size_t kResourceSize = 100 * 1024;
+
+// The loopback server, started once for the whole run.
+class Server {
+ public:
+  Server() : content_(kResourceSize, 'b') {
+    server_.set_keep_alive_max_count(1000000);
+    server_.Get("/resource", [this](const httplib::Request&, httplib::Response& response) {
+      response.set_content(content_, "image/jpeg");
+    });
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~Server() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/resource"; }
+
+ private:
+  std::string content_;
+  httplib::Server server_;
+  int port_ = 0;
+  std::thread thread_;
+};
+
+Server& TheServer() {
+  static Server server;
+  return server;
+}
+
+void BM_GetHttpFile(benchmark::State& state) {
+  const rt::Text url = rt::Text::FromBytes(TheServer().Url());
+  for (auto _ : state) {
+    for (int read = 0; read < kReads; ++read) {
+      rt::Bytes body = rt::GetHttpFile(url);
+      if (body.size() != kResourceSize) state.SkipWithError("short read");
+      benchmark::DoNotOptimize(body.data());
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * kReads * static_cast<int64_t>(kResourceSize));
+}
+BENCHMARK(BM_GetHttpFile)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_CurlTool(benchmark::State& state) {
+  std::vector<std::string> arguments = {"curl", "--silent", "--fail"};
+  for (int read = 0; read < kReads; ++read) {
+    arguments.push_back(TheServer().Url());
+    arguments.push_back("--output");
+    arguments.push_back("/dev/null");
+  }
+  std::vector<char*> argv;
+  for (std::string& argument : arguments) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  for (auto _ : state) {
+    pid_t child = 0;
+    if (posix_spawnp(&child, "curl", nullptr, nullptr, argv.data(), environ) != 0) {
+      state.SkipWithError("curl cannot be started");
+      return;
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("curl failed");
+  }
+  state.SetBytesProcessed(state.iterations() * kReads * static_cast<int64_t>(kResourceSize));
+}
+BENCHMARK(BM_CurlTool)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Keeps each benchmark's time per iteration for the closing ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    // The median of repetitions when there are any, else the single run.
+    for (const Run& run : runs) {
+      bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1)) {
+        times_[run.run_name.function_name] = run.GetAdjustedRealTime();
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintRatio() const {
+    auto ours = times_.find("BM_GetHttpFile");
+    auto curl = times_.find("BM_CurlTool");
+    // Both report in milliseconds, so the ratio needs no conversion.
+    if (ours == times_.end() || curl == times_.end() || curl->second <= 0) return;
+    std::printf("GetHttpFile / curl tool: %.3f (target: at most 1.2)\n",
+                ours->second / curl->second);
+  }
+
+ private:
+  std::map<std::string, double> times_;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  TheServer();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio();
+  benchmark::Shutdown();
+  return 0;
+}

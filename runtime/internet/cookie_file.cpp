@@ -1,0 +1,168 @@
+#include "runtime/internet/cookie_file.h"
+
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+namespace rt::internet {
+namespace {
+
+constexpr std::string_view kHttpOnlyPrefix = "#HttpOnly_";
+constexpr mode_t kFolderMode = 0700;
+constexpr mode_t kFileMode = 0600;
+
+std::string HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && *home != '\0') return home;
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr) {
+    return {};
+  }
+  return found->pw_dir != nullptr ? found->pw_dir : "";
+}
+
+std::vector<std::string_view> SplitFields(std::string_view line) {
+  std::vector<std::string_view> fields;
+  while (true) {
+    std::size_t tab = line.find('\t');
+    fields.push_back(line.substr(0, tab));
+    if (tab == std::string_view::npos) return fields;
+    line.remove_prefix(tab + 1);
+  }
+}
+
+bool IsTruthField(std::string_view field) { return field == "TRUE" || field == "FALSE"; }
+
+bool IsDigits(std::string_view field) {
+  if (field.empty()) return false;
+  for (char byte : field) {
+    if (byte < '0' || byte > '9') return false;
+  }
+  return true;
+}
+
+bool IsIgnoredLine(std::string_view line) {
+  if (line.find_first_not_of(" \t") == std::string_view::npos) return true;
+  return line.front() == '#' && !line.starts_with(kHttpOnlyPrefix);
+}
+
+// Makes every missing folder of `folder` with the private mode.
+bool MakeFolders(const std::string& folder) {
+  if (folder.empty()) return true;
+  struct stat status {};
+  if (stat(folder.c_str(), &status) == 0) return S_ISDIR(status.st_mode);
+  std::size_t slash = folder.find_last_of('/');
+  if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash))) {
+    return false;
+  }
+  return mkdir(folder.c_str(), kFolderMode) == 0 || errno == EEXIST;
+}
+
+bool WriteAll(int file, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t written = write(file, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
+}
+
+// Closes the descriptor when it goes out of scope.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
+  ~FileDescriptor() {
+    if (descriptor_ >= 0) close(descriptor_);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int get() const { return descriptor_; }
+  /// Closes now; false when closing reported an error.
+  bool Close() {
+    int descriptor = descriptor_;
+    descriptor_ = -1;
+    return close(descriptor) == 0;
+  }
+
+ private:
+  int descriptor_;
+};
+
+}  // namespace
+
+std::string CookieFilePath() {
+  const char* data_home = std::getenv("XDG_DATA_HOME");
+  std::string base;
+  if (data_home != nullptr && data_home[0] == '/') {
+    base = data_home;
+  } else {
+    std::string home = HomeFolder();
+    if (home.empty()) return {};
+    base = home + "/.local/share";
+  }
+  while (base.size() > 1 && base.back() == '/') base.pop_back();
+  return base + "/vantrelo/cookies.txt";
+}
+
+bool IsCookieLine(std::string_view line) {
+  if (line.starts_with(kHttpOnlyPrefix)) line.remove_prefix(kHttpOnlyPrefix.size());
+  if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) return false;
+  std::vector<std::string_view> fields = SplitFields(line);
+  return fields.size() == 7 && !fields[0].empty() && IsTruthField(fields[1]) &&
+         !fields[2].empty() && IsTruthField(fields[3]) && IsDigits(fields[4]);
+}
+
+std::optional<std::vector<std::string>> ReadCookieFile(const std::string& path) {
+  FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) {
+    if (errno == ENOENT) return std::vector<std::string>();
+    return std::nullopt;
+  }
+  std::string content;
+  char buffer[65536];
+  while (true) {
+    ssize_t count = read(file.get(), buffer, sizeof buffer);
+    if (count < 0 && errno == EINTR) continue;
+    if (count < 0) return std::nullopt;
+    if (count == 0) break;
+    content.append(buffer, static_cast<std::size_t>(count));
+  }
+  if (content.find('\0') != std::string::npos) return std::nullopt;
+  std::vector<std::string> lines;
+  std::string_view rest = content;
+  while (!rest.empty()) {
+    std::size_t end = rest.find('\n');
+    std::string_view line = rest.substr(0, end);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    if (IsIgnoredLine(line)) continue;
+    if (!IsCookieLine(line)) return std::nullopt;
+    lines.emplace_back(line);
+  }
+  return lines;
+}
+
+bool WriteCookieFile(const std::string& path, const std::vector<std::string>& lines) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos || !MakeFolders(path.substr(0, slash))) return false;
+  std::string content = "# Netscape HTTP Cookie File\n";
+  for (const std::string& line : lines) content += line + "\n";
+  std::string temporary = path + ".XXXXXX";
+  FileDescriptor file(mkostemp(temporary.data(), O_CLOEXEC));
+  if (file.get() < 0) return false;
+  bool written = fchmod(file.get(), kFileMode) == 0 && WriteAll(file.get(), content);
+  if (!file.Close() || !written || rename(temporary.c_str(), path.c_str()) != 0) {
+    unlink(temporary.c_str());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace rt::internet

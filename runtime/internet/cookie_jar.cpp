@@ -1,0 +1,107 @@
+#include "runtime/internet/cookie_jar.h"
+
+#include <cstdlib>
+#include <ctime>
+#include <string_view>
+
+#include "runtime/internet/cookie_file.h"
+
+namespace rt::internet {
+namespace {
+
+// The expiry field of a cookie line: the fifth, counted from 0 as 4.
+long long ExpiryOf(std::string_view line) {
+  for (int field = 0; field < 4; ++field) {
+    std::size_t tab = line.find('\t');
+    if (tab == std::string_view::npos) return 0;
+    line.remove_prefix(tab + 1);
+  }
+  return std::strtoll(std::string(line.substr(0, line.find('\t'))).c_str(), nullptr, 10);
+}
+
+}  // namespace
+
+CookieJar& CookieJar::Shared() {
+  static CookieJar jar;
+  return jar;
+}
+
+CookieJar::CookieJar() : handle_(NewEasyHandle()), path_(CookieFilePath()) {
+  share_ = curl_share_init();
+  if (share_ == nullptr || handle_ == nullptr) return;
+  curl_share_setopt(share_, CURLSHOPT_LOCKFUNC, &CookieJar::Lock);
+  curl_share_setopt(share_, CURLSHOPT_UNLOCKFUNC, &CookieJar::Unlock);
+  curl_share_setopt(share_, CURLSHOPT_USERDATA, this);
+  curl_share_setopt(share_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+  curl_easy_setopt(handle_.get(), CURLOPT_SHARE, share_);
+  if (path_.empty()) return;
+  std::optional<std::vector<std::string>> lines = ReadCookieFile(path_);
+  if (!lines) return;
+  for (const std::string& line : *lines) {
+    curl_easy_setopt(handle_.get(), CURLOPT_COOKIELIST, line.c_str());
+  }
+}
+
+CookieJar::~CookieJar() {
+  handle_.reset();
+  if (share_ != nullptr) curl_share_cleanup(share_);
+}
+
+void CookieJar::Attach(CURL* handle) {
+  if (share_ == nullptr) return;
+  curl_easy_setopt(handle, CURLOPT_SHARE, share_);
+  // The share holds the cookies; an empty file name switches the handle's
+  // cookie engine on without reading any file.
+  curl_easy_setopt(handle, CURLOPT_COOKIEFILE, "");
+}
+
+void CookieJar::CookiesArrived() {
+  std::lock_guard lock(mutex_);
+  SaveLocked();
+}
+
+std::vector<std::string> CookieJar::Lines() {
+  std::lock_guard lock(mutex_);
+  return LinesLocked();
+}
+
+void CookieJar::Add(const std::string& line) {
+  std::lock_guard lock(mutex_);
+  if (handle_ == nullptr) return;
+  curl_easy_setopt(handle_.get(), CURLOPT_COOKIELIST, line.c_str());
+  SaveLocked();
+}
+
+std::vector<std::string> CookieJar::LinesLocked() {
+  std::vector<std::string> lines;
+  if (handle_ == nullptr) return lines;
+  curl_slist* list = nullptr;
+  if (curl_easy_getinfo(handle_.get(), CURLINFO_COOKIELIST, &list) != CURLE_OK) return lines;
+  StringList owned(list);
+  long long now = static_cast<long long>(std::time(nullptr));
+  for (curl_slist* item = list; item != nullptr; item = item->next) {
+    long long expiry = ExpiryOf(item->data);
+    if (expiry != 0 && expiry <= now) continue;
+    lines.emplace_back(item->data);
+  }
+  return lines;
+}
+
+void CookieJar::SaveLocked() {
+  if (path_.empty()) return;
+  std::vector<std::string> persistent;
+  for (std::string& line : LinesLocked()) {
+    if (ExpiryOf(line) != 0) persistent.push_back(std::move(line));
+  }
+  WriteCookieFile(path_, persistent);
+}
+
+void CookieJar::Lock(CURL*, curl_lock_data data, curl_lock_access, void* jar) {
+  static_cast<CookieJar*>(jar)->share_locks_.at(data).lock();
+}
+
+void CookieJar::Unlock(CURL*, curl_lock_data data, void* jar) {
+  static_cast<CookieJar*>(jar)->share_locks_.at(data).unlock();
+}
+
+}  // namespace rt::internet

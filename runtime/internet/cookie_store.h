@@ -1,0 +1,51 @@
+#pragma once
+// The process's shared cookie store, as the embedded browser syncs with it.
+// One store for the process: the HTTP read, the internet functions without
+// INTERNET_FLAG_NO_COOKIES and the browser all use it. It is kept per user
+// in $XDG_DATA_HOME/vantrelo/cookies.txt (default ~/.local/share/vantrelo/
+// cookies.txt), Netscape format, mode 0600 in a folder made with mode 0700:
+// persistent cookies outlive the run, session cookies end with the process.
+// A file that cannot be read or is damaged counts as empty and is left as it
+// is until a cookie arrives.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace rt {
+
+/// One cookie of the store.
+struct CookieRecord {
+  /// The host it belongs to, without a leading "."; with
+  /// `include_subdomains` it is also sent to every host below.
+  std::string domain;
+  bool include_subdomains = false;
+  std::string path = "/";
+  /// Sent over https only.
+  bool secure = false;
+  /// Not for scripts of a page.
+  bool http_only = false;
+  /// Seconds since 1970 at which it ends; 0 for a session cookie.
+  std::int64_t expires = 0;
+  std::string name;
+  std::string value;
+
+  friend bool operator==(const CookieRecord&, const CookieRecord&) = default;
+};
+
+/// Every cookie of the store, session cookies included, expired ones not, in
+/// the store's order.
+std::vector<CookieRecord> SharedCookies();
+
+/// Puts `cookie` into the store, replacing the cookie of the same domain,
+/// path and name; an `expires` in the past removes that cookie instead.
+/// Persistent cookies reach the file at once. False, storing nothing, when
+/// the domain or the name is empty or a field holds a tab, CR, LF or zero
+/// byte.
+bool StoreSharedCookie(const CookieRecord& cookie);
+
+/// The file the store is kept in; "" when the user has no home folder (the
+/// store then lives only in memory).
+std::string SharedCookieFilePath();
+
+}  // namespace rt

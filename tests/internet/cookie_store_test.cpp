@@ -1,0 +1,258 @@
+// The shared cookie store: shared across reads within a process, kept in
+// the per-user file across processes. Each test scopes its cookies to a path
+// of its own, so the tests of one program never see each other's cookies.
+#include "runtime/internet/cookie_store.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "runtime/internet/internet.h"
+#include "runtime/internet/wininet.h"
+#include "tests/support/child_process.h"
+#include "tests/support/recording_server.h"
+#include "tests/support/temporary_folder.h"
+
+namespace {
+
+using namespace rt;
+using test_support::Ok;
+using test_support::RecordedRequest;
+using test_support::RecordingServer;
+using test_support::Reply;
+using test_support::Response;
+
+// Answers ".../set..." with the cookies in its query ("?a=1;Path=/x" sets
+// one per "&"), anything else with "plain".
+Reply CookieHandler(const RecordedRequest& request) {
+  std::string target = request.Target();
+  std::size_t query = target.find('?');
+  if (target.find("/set") == std::string::npos || query == std::string::npos) return Ok("plain");
+  std::vector<std::string> lines;
+  std::stringstream cookies(target.substr(query + 1));
+  std::string cookie;
+  while (std::getline(cookies, cookie, '&')) {
+    std::replace(cookie.begin(), cookie.end(), '+', ' ');
+    lines.push_back("Set-Cookie: " + cookie);
+  }
+  return Reply{Response("200 OK", lines, "set")};
+}
+
+std::string Read(const std::string& address) {
+  return std::string(GetHttpFile(Text::FromBytes(address)).view());
+}
+
+struct HandleCloser {
+  void operator()(void* handle) const { InternetCloseHandle(handle); }
+};
+using Handle = std::unique_ptr<std::remove_pointer_t<HINTERNET>, HandleCloser>;
+
+// One GET through the internet functions with `flags`.
+void RequestWithFlags(const RecordingServer& server, const std::string& path, DWORD flags) {
+  Handle internet(InternetOpenA("Agent", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
+  Handle connection(InternetConnectA(internet.get(), "127.0.0.1", server.port(), nullptr, nullptr,
+                                     INTERNET_SERVICE_HTTP, 0, 0));
+  Handle request(HttpOpenRequestA(connection.get(), "GET", path.c_str(), "HTTP/1.1", nullptr,
+                                  nullptr, flags, 0));
+  ASSERT_NE(request, nullptr);
+  HttpSendRequestA(request.get(), "", 0, nullptr, 0);
+  char buffer[1024];
+  DWORD read = 0;
+  while (InternetReadFile(request.get(), buffer, sizeof buffer, &read) && read > 0) {
+  }
+}
+
+bool HasCookieNamed(const std::string& name) {
+  std::vector<CookieRecord> cookies = SharedCookies();
+  return std::any_of(cookies.begin(), cookies.end(),
+                     [&](const CookieRecord& cookie) { return cookie.name == name; });
+}
+
+TEST(CookieStoreTest, ACookieSetByOneReadIsSentByTheNext) {
+  RecordingServer server(CookieHandler);
+  EXPECT_EQ(Read(server.Url("/shared/set?shared_a=1;+Path=/shared")), "set");
+  EXPECT_EQ(Read(server.Url("/shared/check")), "plain");
+  std::vector<RecordedRequest> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].HeaderCount("Cookie"), 0);
+  EXPECT_EQ(requests[1].Header("Cookie"), "shared_a=1");
+  std::vector<std::string> expected = {
+      "Host: " + server.HostAndPort(),
+      "User-Agent: Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)", "Cookie: shared_a=1",
+      "Accept: */*", "Connection: Keep-Alive"};
+  EXPECT_EQ(requests[1].header_lines, expected);
+}
+
+TEST(CookieStoreTest, TheInternetFunctionsUseTheStoreUnlessTheyAreToldNotTo) {
+  RecordingServer server(CookieHandler);
+  Read(server.Url("/flags/set?flags_a=1;+Path=/flags"));
+  RequestWithFlags(server, "/flags/with-store", INTERNET_FLAG_RELOAD);
+  RequestWithFlags(server, "/flags/without-store", INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_COOKIES);
+  RequestWithFlags(server, "/flags/set?flags_b=2;+Path=/flags",
+                   INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_COOKIES);
+  RequestWithFlags(server, "/flags/set?flags_c=3;+Path=/flags", INTERNET_FLAG_RELOAD);
+  Read(server.Url("/flags/check"));
+  std::vector<RecordedRequest> requests = server.Requests();
+  ASSERT_EQ(requests.size(), 6u);
+  EXPECT_EQ(requests[1].Header("Cookie"), "flags_a=1");
+  EXPECT_EQ(requests[2].HeaderCount("Cookie"), 0);
+  EXPECT_EQ(requests[5].Header("Cookie"), "flags_c=3; flags_a=1");
+  EXPECT_FALSE(HasCookieNamed("flags_b"));
+  EXPECT_TRUE(HasCookieNamed("flags_c"));
+}
+
+TEST(CookieStoreTest, CookiesGoInAndOutAsRecords) {
+  RecordingServer server(CookieHandler);
+  Read(server.Url("/records/set?records_a=x;+Path=/records;+HttpOnly;+Max-Age=3600"));
+  std::vector<CookieRecord> cookies = SharedCookies();
+  auto found = std::find_if(cookies.begin(), cookies.end(),
+                            [](const CookieRecord& cookie) { return cookie.name == "records_a"; });
+  ASSERT_NE(found, cookies.end());
+  const CookieRecord from_server = *found;
+  EXPECT_EQ(found->domain, "127.0.0.1");
+  EXPECT_FALSE(found->include_subdomains);
+  EXPECT_EQ(found->path, "/records");
+  EXPECT_TRUE(found->http_only);
+  EXPECT_FALSE(found->secure);
+  EXPECT_GT(found->expires, std::time(nullptr));
+  EXPECT_EQ(found->value, "x");
+
+  CookieRecord from_browser{"127.0.0.1", false, "/records", false, false, 0, "records_b", "y z"};
+  EXPECT_TRUE(StoreSharedCookie(from_browser));
+  cookies = SharedCookies();
+  EXPECT_NE(std::find(cookies.begin(), cookies.end(), from_browser), cookies.end());
+  Read(server.Url("/records/check"));
+  EXPECT_EQ(server.Requests().back().Header("Cookie"), "records_b=y z; records_a=x");
+
+  CookieRecord removal = from_server;
+  removal.expires = std::time(nullptr) - 10;
+  EXPECT_TRUE(StoreSharedCookie(removal));
+  EXPECT_FALSE(HasCookieNamed("records_a"));
+  EXPECT_TRUE(HasCookieNamed("records_b"));
+}
+
+TEST(CookieStoreTest, RecordsThatWouldBreakTheFileAreRefused) {
+  const std::vector<CookieRecord> refused = {
+      {"", false, "/", false, false, 0, "n", "v"},
+      {"h.test", false, "/", false, false, 0, "", "v"},
+      {"h.test", false, "/", false, false, 0, "n", "v\tw"},
+      {"h.test", false, "/", false, false, 0, "n\r\nX", "v"},
+      {"h.test", false, "/\n", false, false, 0, "n", "v"},
+      {"h\t.test", false, "/", false, false, 0, "n", "v"},
+      {"h.test", false, "/", false, false, 0, "n", std::string("v\0w", 3)},
+  };
+  for (const CookieRecord& cookie : refused) {
+    SCOPED_TRACE(cookie.name + "=" + cookie.value);
+    EXPECT_FALSE(StoreSharedCookie(cookie));
+  }
+}
+
+// The tests below need a store of their own from the start: each runs the
+// HTTP read in a child process with its own XDG_DATA_HOME.
+class CookieStoreFileTest : public testing::Test {
+ protected:
+  std::string FilePath() const { return home_.path() + "/vantrelo/cookies.txt"; }
+
+  void Fetch(const std::vector<std::string>& addresses) {
+    std::vector<std::string> arguments = {"fetch"};
+    arguments.insert(arguments.end(), addresses.begin(), addresses.end());
+    test_support::ChildResult result =
+        test_support::RunChild(COOKIE_STORE_CHILD, arguments, {{"XDG_DATA_HOME", home_.path()}});
+    EXPECT_EQ(result.exit_status, 0);
+  }
+
+  static std::string Content(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }
+
+  static void Write(const std::string& path, const std::string& content) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+  }
+
+  test_support::TemporaryFolder home_;
+  RecordingServer server_{CookieHandler};
+};
+
+TEST_F(CookieStoreFileTest, APersistentCookieOutlivesTheProcessASessionCookieDoesNot) {
+  Fetch({server_.Url("/set?kept=1;+Max-Age=86400&session=2")});
+  struct stat status {};
+  ASSERT_EQ(stat(FilePath().c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  ASSERT_EQ(stat((home_.path() + "/vantrelo").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0700u);
+  std::string content = Content(FilePath());
+  EXPECT_NE(content.find("\tkept\t1"), std::string::npos);
+  EXPECT_EQ(content.find("session"), std::string::npos);
+
+  Fetch({server_.Url("/check")});
+  ASSERT_EQ(server_.Requests().size(), 2u);
+  EXPECT_EQ(server_.Requests()[1].Header("Cookie"), "kept=1");
+}
+
+TEST_F(CookieStoreFileTest, ASessionCookieLastsWhileTheProcessRuns) {
+  Fetch({server_.Url("/set?session=2"), server_.Url("/check")});
+  ASSERT_EQ(server_.Requests().size(), 2u);
+  EXPECT_EQ(server_.Requests()[1].Header("Cookie"), "session=2");
+}
+
+TEST_F(CookieStoreFileTest, ADamagedFileIsLeftAloneUntilACookieArrives) {
+  const std::vector<std::string> damaged = {
+      "127.0.0.1\tFALSE\t/\tFALSE\t0\told\t1\nnot a cookie line\n",
+      "127.0.0.1\tMAYBE\t/\tFALSE\t0\told\t1\n",
+      "127.0.0.1\tFALSE\t/\tFALSE\tsoon\told\t1\n",
+      std::string("127.0.0.1\tFALSE\t/\tFALSE\t0\told\t1\0\n", 33),
+      "\x89PNG\r\n\x1a\n",
+  };
+  for (const std::string& content : damaged) {
+    SCOPED_TRACE(content);
+    Write(FilePath(), content);
+    std::size_t before = server_.Requests().size();
+    Fetch({server_.Url("/plain")});
+    EXPECT_EQ(Content(FilePath()), content);
+    EXPECT_EQ(server_.Requests()[before].HeaderCount("Cookie"), 0);
+    Fetch({server_.Url("/set?fresh=1;+Max-Age=600")});
+    std::string rewritten = Content(FilePath());
+    EXPECT_NE(rewritten.find("\tfresh\t1"), std::string::npos);
+    EXPECT_EQ(rewritten.find("old"), std::string::npos);
+  }
+}
+
+TEST_F(CookieStoreFileTest, AGoodFileIsReadWithCommentsAndBlankLines) {
+  long long later = static_cast<long long>(std::time(nullptr)) + 3600;
+  Write(FilePath(), "# Netscape HTTP Cookie File\n\n#HttpOnly_127.0.0.1\tFALSE\t/\tFALSE\t" +
+                        std::to_string(later) + "\tfrom_file\t1\r\n127.0.0.1\tFALSE\t/\tFALSE\t" +
+                        std::to_string(later) + "\tsecond\t\n");
+  Fetch({server_.Url("/check")});
+  EXPECT_EQ(server_.Requests()[0].Header("Cookie"), "from_file=1; second=");
+}
+
+TEST_F(CookieStoreFileTest, AFileThatCannotBeReadCountsAsEmpty) {
+  // A folder in the file's place cannot be read by anyone, the superuser
+  // included; it is neither read nor replaced.
+  std::filesystem::create_directories(FilePath());
+  Fetch({server_.Url("/check"), server_.Url("/set?fresh=1;+Max-Age=600"), server_.Url("/check")});
+  ASSERT_EQ(server_.Requests().size(), 3u);
+  EXPECT_EQ(server_.Requests()[0].HeaderCount("Cookie"), 0);
+  EXPECT_EQ(server_.Requests()[2].Header("Cookie"), "fresh=1");
+  EXPECT_TRUE(std::filesystem::is_directory(FilePath()));
+  if (geteuid() == 0) return;  // the superuser reads a file of any mode
+  std::filesystem::remove(FilePath());
+  Write(FilePath(), "127.0.0.1\tFALSE\t/\tFALSE\t0\tsecret\t1\n");
+  chmod(FilePath().c_str(), 0);
+  Fetch({server_.Url("/check")});
+  EXPECT_EQ(server_.Requests().back().HeaderCount("Cookie"), 0);
+}
+
+}  // namespace
