@@ -55,15 +55,15 @@ enum class TextAlignment { kLeft, kCentre };
 
 /// Stored properties of a unit, the values each load starts from.
 struct UnitDesign {
-  Text text;
-  Rect geometry;
+  Text text{};
+  Rect geometry{};
   bool enabled = true;
   bool visible = true;
   bool checked = false;  // check box, radio button
   TextAlignment alignment = TextAlignment::kLeft;
-  std::optional<Colour> text_colour;  // else the palette's
-  std::optional<Colour> background;   // else the parent's
-  std::optional<Colour> hover_colour;  // hyperlink box: text while the mouse is over it
+  std::optional<Colour> text_colour{};   // else the palette's
+  std::optional<Colour> background{};    // else the parent's
+  std::optional<Colour> hover_colour{};  // hyperlink box: text while the mouse is over it
 };
 
 class Window;
@@ -137,6 +137,8 @@ class Button : public Unit {
  public:
   Button(Window& window, const char* name, UnitDesign design)
       : Unit(window, UnitKind::kButton, name, std::move(design)) {}
+  Button(Unit& group, const char* name, UnitDesign design)
+      : Unit(group, UnitKind::kButton, name, std::move(design)) {}
 };
 
 /// Check boxes and radio buttons: the box on the left, the caption beside it.
@@ -154,12 +156,16 @@ class CheckBox : public CheckableUnit {
  public:
   CheckBox(Window& window, const char* name, UnitDesign design)
       : CheckableUnit(window, UnitKind::kCheckBox, name, std::move(design)) {}
+  CheckBox(Unit& group, const char* name, UnitDesign design)
+      : CheckableUnit(group, UnitKind::kCheckBox, name, std::move(design)) {}
 };
 
 class RadioButton : public CheckableUnit {
  public:
   RadioButton(Window& window, const char* name, UnitDesign design)
       : CheckableUnit(window, UnitKind::kRadioButton, name, std::move(design)) {}
+  RadioButton(Unit& group, const char* name, UnitDesign design)
+      : CheckableUnit(group, UnitKind::kRadioButton, name, std::move(design)) {}
 };
 
 /// A frame without caption; the parent of the units constructed inside it.
@@ -180,12 +186,14 @@ class HyperlinkBox : public Unit {
 
 /// Stored properties of a window.
 struct WindowDesign {
-  Text caption;
+  Text caption{};
   /// Outer placement; left and top are replaced when `centred`.
-  Rect geometry;
+  Rect geometry{};
   /// Centred on the primary screen when created, by GetSystemMetrics and
   /// integer division.
   bool centred = false;
+  /// Not resizable: the size is fixed, unless the window can be maximised,
+  /// where the window manager's frame decides about edge dragging.
   bool resizable = false;
   bool minimise_button = true;
   bool maximise_button = false;
@@ -193,6 +201,8 @@ struct WindowDesign {
   /// close button does.
   bool close_on_escape = false;
   bool start_maximised = false;
+  /// The window's name (UTF-8), such as "MainWindow"; "" for none.
+  const char* name = "";
 };
 
 /// A top-level window with its units.
@@ -256,7 +266,8 @@ int ShowMessage(const Text& message, MessageButtons buttons = MessageButtons::kO
 /// Handles the window messages that are waiting, and returns.
 void ProcessEvents();
 
-/// Runs the message loop until no window is open; returns at once when none is.
+/// Runs the message loop until no window is loaded; returns at once when none
+/// is.
 void RunMessageLoop();
 
 }  // namespace rt

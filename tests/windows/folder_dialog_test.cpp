@@ -1,0 +1,123 @@
+// The shell library's desktop folder and folder dialog.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileDialog>
+#include <cstdlib>
+#include <fstream>
+
+#include "runtime/kernel/codec.h"
+#include "runtime/kernel/qt_bridge.h"
+#include "runtime/kernel/windows.h"
+#include "runtime/shell/shell.h"
+#include "tests/support/temporary_folder.h"
+#include "tests/windows/modal_answer.h"
+
+namespace {
+
+// A private home whose xdg-user-dirs name the desktop "桌面".
+class ChineseDesktop {
+ public:
+  ChineseDesktop() : saved_config_(Get("XDG_CONFIG_HOME")), saved_home_(Get("HOME")) {
+    QDir(QString::fromStdString(home_.path())).mkpath(QStringLiteral(".config"));
+    std::ofstream(home_.path() + "/.config/user-dirs.dirs") << "XDG_DESKTOP_DIR=\"$HOME/桌面\"\n";
+    setenv("HOME", home_.path().c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (home_.path() + "/.config").c_str(), 1);
+  }
+  ~ChineseDesktop() {
+    Restore("XDG_CONFIG_HOME", saved_config_);
+    Restore("HOME", saved_home_);
+  }
+
+  std::string Desktop() const { return home_.path() + "/桌面/"; }
+
+ private:
+  static std::optional<std::string> Get(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::optional<std::string>(value) : std::nullopt;
+  }
+  static void Restore(const char* name, const std::optional<std::string>& value) {
+    if (value) {
+      setenv(name, value->c_str(), 1);
+    } else {
+      unsetenv(name);
+    }
+  }
+
+  test_support::TemporaryFolder home_;
+  std::optional<std::string> saved_config_;
+  std::optional<std::string> saved_home_;
+};
+
+TEST(SpecialFolderTest, DesktopFollowsTheUserDirsAndEndsInTheSeparator) {
+  ChineseDesktop desktop;
+  EXPECT_EQ(rt::TextToUtf8(rt::GetSpecialFolderPath(rt::kDesktopFolder)), desktop.Desktop());
+}
+
+TEST(SpecialFolderTest, UnknownFolderCodeGivesTheEmptyText) {
+  EXPECT_TRUE(rt::GetSpecialFolderPath(0).empty());
+  EXPECT_TRUE(rt::GetSpecialFolderPath(5).empty());
+}
+
+// Chooses `folder` (empty: cancels) in the next folder dialog and records it.
+struct DialogSeen {
+  QString title;
+  bool dirs_only = false;
+  bool native = true;
+  Qt::WindowModality modality = Qt::NonModal;
+};
+
+void AnswerFolderDialog(const QString& folder, DialogSeen& seen) {
+  test_windows::AnswerNextModal<QFileDialog>([folder, &seen](QFileDialog* dialog) {
+    seen.title = dialog->windowTitle();
+    seen.dirs_only = dialog->testOption(QFileDialog::ShowDirsOnly);
+    seen.native = !dialog->testOption(QFileDialog::DontUseNativeDialog);
+    seen.modality = dialog->windowModality();
+    if (folder.isEmpty()) return dialog->reject();
+    dialog->setDirectory(folder);
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, which checks the choice
+  });
+}
+
+TEST(FolderDialogTest, ChosenFolderComesBackWithoutTrailingSeparator) {
+  test_support::TemporaryFolder temporary;
+  const std::string chosen = temporary.path() + "/保存 目录";
+  ASSERT_TRUE(QDir().mkpath(QString::fromStdString(chosen)));
+  DialogSeen seen;
+  AnswerFolderDialog(QString::fromStdString(chosen + "/"), seen);
+  EXPECT_EQ(rt::TextToUtf8(rt::BrowseForFolder("请选择保存目录"_t)), chosen);
+  EXPECT_EQ(seen.title, QStringLiteral("请选择保存目录"));
+  EXPECT_TRUE(seen.dirs_only);
+  EXPECT_FALSE(seen.native);
+  EXPECT_EQ(seen.modality, Qt::ApplicationModal);
+}
+
+TEST(FolderDialogTest, RootFolderKeepsItsSeparator) {
+  DialogSeen seen;
+  AnswerFolderDialog(QStringLiteral("/"), seen);
+  EXPECT_EQ(rt::BrowseForFolder("选择"_t), "/"_t);
+}
+
+TEST(FolderDialogTest, CancelGivesTheEmptyText) {
+  DialogSeen seen;
+  AnswerFolderDialog(QString(), seen);
+  EXPECT_TRUE(rt::BrowseForFolder("选择"_t).empty());
+}
+
+TEST(FolderDialogTest, DialogIsOwnedByTheActiveWindow) {
+  rt::Window owner({.caption = "主"_t, .geometry = {0, 0, 300, 200}, .name = "Owner"});
+  ASSERT_TRUE(rt::LoadWindow(owner, nullptr, rt::LoadMode::kModeless));
+  QWidget* owner_widget = rt::LiveWidget(owner);
+  QApplication::setActiveWindow(owner_widget);
+  QWidget* parent = nullptr;
+  test_windows::AnswerNextModal<QFileDialog>([&parent](QFileDialog* dialog) {
+    parent = dialog->parentWidget();
+    dialog->reject();
+  });
+  rt::BrowseForFolder("选择"_t);
+  EXPECT_EQ(parent, owner_widget);
+  rt::CloseWindowUnit(owner);
+  rt::RunMessageLoop();
+}
+
+}  // namespace
