@@ -28,17 +28,20 @@ struct PackageExport {
 /// the first pointer, so the loader reads magic and support libraries from
 /// the file itself before it loads anything.
 struct PackageDescriptor {
-  char magic[16];  // kPackageMagic
-  char support_libraries[kMaximumSupportLibraries][kSupportLibraryNameSize];  // "" ends
+  /// kPackageMagic, zero-padded.
+  char magic[16];
+  /// File names without extension, each zero-ended; an empty name ends them.
+  char support_libraries[kMaximumSupportLibraries][kSupportLibraryNameSize];
+  /// Registered under the package name, "." and the exported name.
   PackageExport exports[kMaximumExports];
-  Routine startup;  // may be nullptr
+  /// Runs once, after the exports are registered; may be nullptr.
+  Routine startup;
 };
 
 /// Defines a package's descriptor: RT_PACKAGE_DESCRIPTOR = { ... };
-#define RT_PACKAGE_DESCRIPTOR                                          \
-  extern "C" __attribute__((visibility("default"), used,               \
-                            section(".rtpackage"))) const ::rt::PackageDescriptor \
-      rt_package_descriptor
+#define RT_PACKAGE_DESCRIPTOR                                                    \
+  extern "C" __attribute__((visibility("default"), used, section(".rtpackage"))) \
+  const ::rt::PackageDescriptor rt_package_descriptor
 
 /// Registers a routine that runs once at the end of the process, after the
 /// routines registered before it.
@@ -52,21 +55,28 @@ void RegisterShutdownRoutine(Routine routine);
 /// byte for byte), loading the package named before the key's first "." when
 /// no package of that name (ASCII case ignored) is loaded: "NAME.pkg" from the
 /// run directory, else from the kernel folder, the file name matched with
-/// ASCII case ignored. When the routine cannot be found, shows the run time's
-/// error message and ends the process with -1.
+/// ASCII case ignored (loader.h). When the routine cannot be found, writes the
+/// reason to standard error, shows it in the run time's error message box
+/// (caption "错误") and ends the process with -1.
 void CallPackageRoutine(const char* key);
 
-/// The folder kernel.rtk was loaded from, ending in the separator.
+/// The folder kernel.rtk was loaded from, ending in the separator, with
+/// links resolved. The same on every call.
 Text KernelFolder();
 
 }  // namespace rt
 
 // The launcher's entries into the kernel, found with dlsym by these names.
 extern "C" {
-/// Prepares the run time for the process (the window system among it).
+/// Prepares the run time for the process (the window system among it); ends
+/// the process with -1 when no display can be reached.
 void rt_kernel_start(int argc, char** argv);
+/// RegisterShutdownRoutine.
 void rt_register_shutdown_routine(void (*routine)());
+/// CallPackageRoutine.
 void rt_call_package_routine(const char* key);
+/// RunMessageLoop (windows.h): returns at once when no window is loaded.
 void rt_run_message_loop();
+/// EndProcess.
 [[noreturn]] void rt_end_process(int exit_code);
 }

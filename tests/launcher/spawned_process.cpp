@@ -1,0 +1,114 @@
+#include "tests/launcher/spawned_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+extern char** environ;
+
+namespace launcher_test {
+namespace {
+
+std::vector<std::string> Environment(const ProcessOptions& options) {
+  std::vector<std::string> variables;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    std::string entry = *variable;
+    std::string name = entry.substr(0, entry.find('='));
+    bool replaced = std::any_of(options.set_variables.begin(), options.set_variables.end(),
+                                [&](const auto& pair) { return pair.first == name; }) ||
+                    std::find(options.removed_variables.begin(), options.removed_variables.end(),
+                              name) != options.removed_variables.end();
+    if (!replaced) variables.push_back(entry);
+  }
+  for (const auto& [name, value] : options.set_variables) variables.push_back(name + "=" + value);
+  return variables;
+}
+
+}  // namespace
+
+SpawnedProcess::SpawnedProcess(const std::string& program,
+                               const std::vector<std::string>& arguments,
+                               const ProcessOptions& options) {
+  std::vector<std::string> variables = Environment(options);
+  std::vector<char*> argv{const_cast<char*>(program.c_str())};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (!options.output_file.empty()) {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, options.output_file.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
+  if (!options.error_file.empty()) {
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, options.error_file.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  }
+  if (!options.working_folder.empty()) {
+    posix_spawn_file_actions_addchdir_np(&actions, options.working_folder.c_str());
+  }
+  pid_t child = 0;
+  int spawned = posix_spawnp(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned == 0) process_id_ = child;
+}
+
+SpawnedProcess::~SpawnedProcess() {
+  if (process_id_ <= 0 || reaped_) return;
+  kill(process_id_, SIGKILL);
+  int status = 0;
+  waitpid(process_id_, &status, 0);
+}
+
+std::optional<int> SpawnedProcess::WaitForExit(std::chrono::milliseconds bound) {
+  if (process_id_ <= 0) return std::nullopt;
+  if (reaped_) return exit_status_;
+  auto deadline = std::chrono::steady_clock::now() + bound;
+  while (true) {
+    int status = 0;
+    pid_t ended = waitpid(process_id_, &status, WNOHANG);
+    if (ended == process_id_) {
+      reaped_ = true;
+      if (WIFEXITED(status)) exit_status_ = WEXITSTATUS(status);
+      return exit_status_;
+    }
+    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+}
+
+std::optional<std::string> RunForOutput(const std::string& program,
+                                        const std::vector<std::string>& arguments,
+                                        const ProcessOptions& options,
+                                        std::chrono::milliseconds bound) {
+  char pattern[] = "/tmp/launcher-test-output-XXXXXX";
+  int descriptor = mkstemp(pattern);
+  if (descriptor < 0) return std::nullopt;
+  close(descriptor);
+  ProcessOptions with_output = options;
+  with_output.output_file = pattern;
+  std::optional<int> status;
+  {
+    SpawnedProcess process(program, arguments, with_output);
+    status = process.WaitForExit(bound);
+  }
+  std::ifstream in(pattern, std::ios::binary);
+  std::string output{std::istreambuf_iterator<char>(in), {}};
+  std::remove(pattern);
+  if (status != 0) return std::nullopt;
+  return output;
+}
+
+}  // namespace launcher_test
