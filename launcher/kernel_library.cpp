@@ -7,6 +7,7 @@
 #include <string>
 
 #include "runtime/kernel/codec.h"
+#include "runtime/kernel/files.h"
 
 namespace launcher {
 namespace {
@@ -29,7 +30,16 @@ void FindEntry(void* kernel, const char* name, Entry& entry) {
 }  // namespace
 
 KernelEntries LoadKernel(const rt::Text& run_directory) {
-  std::string path = rt::HostPath(run_directory) + kKernelFileName;
+  const std::string folder = rt::HostPath(run_directory);
+  const std::string path = folder + kKernelFileName;
+  // Deployment has just written every missing file, so a kernel still missing
+  // means that the folder refused it; dlerror() alone would not say why.
+  if (!rt::EntryExists(run_directory + rt::TextFromUtf8(kKernelFileName))) {
+    std::fprintf(stderr,
+                 "vantrelo: the run time's kernel %s is missing: it could not be written to %s\n",
+                 path.c_str(), folder.empty() ? "/" : folder.c_str());
+    std::exit(kFailureStatus);
+  }
   // Global, so the support libraries and the package find the kernel's
   // symbols; never closed, as the kernel ends the process.
   void* kernel = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);

@@ -16,8 +16,9 @@ struct KernelEntries {
 };
 
 /// Loads "kernel.rtk" from `run_directory` for the rest of the process and
-/// finds its entries. When it cannot load or lacks an entry, says so on
-/// standard error with dlerror()'s text and exits with status 255.
+/// finds its entries. When it is missing (the folder could not be written),
+/// cannot load or lacks an entry, says so on standard error (with dlerror()'s
+/// text where the load failed) and exits with status 255.
 KernelEntries LoadKernel(const rt::Text& run_directory);
 
 }  // namespace launcher

@@ -69,11 +69,15 @@ std::vector<CookieRecord> SharedCookies() {
 }
 
 bool StoreSharedCookie(const CookieRecord& cookie) {
-  if (cookie.domain.empty() || cookie.name.empty()) return false;
-  for (const std::string* field : {&cookie.domain, &cookie.path, &cookie.name, &cookie.value}) {
+  // curl keeps a dotted domain as given and then never sends the cookie to
+  // the domain's own host, though the file and SharedCookies show it plain.
+  CookieRecord stored = cookie;
+  stored.domain.erase(0, stored.domain.find_first_not_of('.'));
+  if (stored.domain.empty() || stored.name.empty()) return false;
+  for (const std::string* field : {&stored.domain, &stored.path, &stored.name, &stored.value}) {
     if (!IsCleanField(*field)) return false;
   }
-  internet::CookieJar::Shared().Add(LineOf(cookie));
+  internet::CookieJar::Shared().Add(LineOf(stored));
   return true;
 }
 

@@ -6,7 +6,9 @@
 // cookies.txt), Netscape format, mode 0600 in a folder made with mode 0700:
 // persistent cookies outlive the run, session cookies end with the process.
 // A file that cannot be read or is damaged counts as empty and is left as it
-// is until a cookie arrives.
+// is until a cookie arrives. A browser syncs by taking every cookie out
+// (SharedCookies) and putting each of its own in, or out, as it is set or
+// removed (StoreSharedCookie).
 
 #include <cstdint>
 #include <string>
@@ -14,12 +16,14 @@
 
 namespace rt {
 
-/// One cookie of the store.
+/// One cookie of the store. A cookie is known by its domain (letter case
+/// ignored), `include_subdomains`, path and name together.
 struct CookieRecord {
-  /// The host it belongs to, without a leading "."; with
+  /// The host it belongs to, never with a leading "."; with
   /// `include_subdomains` it is also sent to every host below.
   std::string domain;
   bool include_subdomains = false;
+  /// The path it is sent below; "" stands for "/".
   std::string path = "/";
   /// Sent over https only.
   bool secure = false;
@@ -34,14 +38,17 @@ struct CookieRecord {
 };
 
 /// Every cookie of the store, session cookies included, expired ones not, in
-/// the store's order.
+/// the store's order: what the HTTP read and the internet functions would
+/// send, wherever it came from. Any thread may call it.
 std::vector<CookieRecord> SharedCookies();
 
-/// Puts `cookie` into the store, replacing the cookie of the same domain,
-/// path and name; an `expires` in the past removes that cookie instead.
+/// Puts `cookie` into the store, replacing the one it is known by (see
+/// CookieRecord), so that the next request sends it; an `expires` in the past
+/// (below 0, or from 1 up to now) removes that cookie instead. Leading "."s
+/// of the domain (the form a browser shows for a domain cookie) are dropped.
 /// Persistent cookies reach the file at once. False, storing nothing, when
-/// the domain or the name is empty or a field holds a tab, CR, LF or zero
-/// byte.
+/// the domain (without its "."s) or the name is empty or a field holds a
+/// tab, CR, LF or zero byte. Any thread may call it.
 bool StoreSharedCookie(const CookieRecord& cookie);
 
 /// The file the store is kept in; "" when the user has no home folder (the

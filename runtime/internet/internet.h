@@ -18,9 +18,11 @@ const char* InternetLibraryName();
 /// not sent, nor anything from a CR or LF on; blanks and control bytes go out
 /// percent-encoded; leading and trailing blanks are dropped. Always asks the
 /// server, follows up to 20 redirects, takes and stores cookies in the shared
-/// cookie store, and honours the environment's proxy variables. Empty when
-/// the address cannot be parsed, is not http or https, or the connection or
-/// request fails; the bytes received so far when the transfer fails part way.
+/// cookie store, and goes through the proxy that the environment names
+/// (http_proxy, https_proxy, all_proxy) except to the hosts of no_proxy, as
+/// the desktop's other programs do. Empty when the address cannot be parsed,
+/// is not http or https, or the connection or request fails; the bytes
+/// received so far when the transfer fails part way.
 /// Blocks without handling window events; ends after 60 s without a
 /// connection or without a byte (VANTRELO_HTTP_TIMEOUT_SECONDS overrides).
 /// Connections are kept between calls on the same thread.

@@ -15,6 +15,7 @@
 // and is not closed while a call on it runs.
 
 #include <cstdint>
+#include <memory>
 
 namespace rt {
 
@@ -120,5 +121,12 @@ BOOL HttpQueryInfoA(HINTERNET request, DWORD info_level, void* buffer, DWORD* le
 /// Closes a handle and every handle opened under it. FALSE for a null,
 /// unknown or already closed handle.
 BOOL InternetCloseHandle(HINTERNET handle);
+
+/// Owns one handle and closes it with InternetCloseHandle when it ends;
+/// holds nothing for a null handle.
+struct InternetHandleCloser {
+  void operator()(HINTERNET handle) const { InternetCloseHandle(handle); }
+};
+using InternetHandle = std::unique_ptr<void, InternetHandleCloser>;
 
 }  // namespace rt

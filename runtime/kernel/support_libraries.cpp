@@ -2,6 +2,8 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+
 #include "runtime/kernel/codec.h"
 #include "runtime/kernel/elf_image.h"
 #include "runtime/kernel/files.h"
@@ -50,8 +52,11 @@ Text LoadSupportLibrary(std::string_view name) {
   if (name == kKernelName) return Text();
   std::vector<Text> paths = SupportLibraryPaths(name);
   Text failures;
-  for (const Text& path : paths) {
-    std::string host_path = HostPath(path);
+  for (auto path = paths.begin(); path != paths.end(); ++path) {
+    // The kernel folder is the run directory when the launcher deployed the
+    // kernel; a file tried once is not tried, nor reported, again.
+    if (std::find(paths.begin(), path, *path) != path) continue;
+    std::string host_path = HostPath(*path);
     Candidate candidate = InspectCandidate(host_path);
     if (candidate == Candidate::kAbsent) continue;
     if (candidate == Candidate::kLoadedAlready) return Text();
@@ -61,7 +66,7 @@ Text LoadSupportLibrary(std::string_view name) {
       return Text();
     }
     if (!failures.empty()) failures += "\n"_t;
-    failures += "无法加载支持库 "_t + path + "："_t + TextFromUtf8(library.error());
+    failures += "无法加载支持库 "_t + *path + "："_t + TextFromUtf8(library.error());
   }
   if (!failures.empty()) return failures;
   return "找不到支持库 "_t + Text::FromBytes(name) + "（查找了 "_t + JoinPaths(paths) + "）"_t;

@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QtGlobal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "runtime/kernel/package.h"
 
 namespace rt {
 namespace {
@@ -46,6 +49,21 @@ QFont GuiFont() {
   return font;
 }
 
+QtMessageHandler earlier_message_handler = nullptr;
+
+// A display that is named but cannot be reached makes Qt's start fatal, and Qt
+// would abort the process right after this handler; it ends in order instead.
+void EndOnFatalStart(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type != QtFatalMsg) {
+    if (earlier_message_handler) earlier_message_handler(type, context, message);
+    return;
+  }
+  const char* display = std::getenv("DISPLAY");
+  std::fprintf(stderr, "vantrelo: the window system cannot start (DISPLAY=%s): %s\n",
+               display ? display : "", message.toLocal8Bit().constData());
+  EndProcess(-1);
+}
+
 }  // namespace
 
 bool StartWindowSystem(int argc, char** argv) {
@@ -67,7 +85,9 @@ bool StartWindowSystem(int argc, char** argv) {
   // Lives until the process ends: the launcher ends it with exit(), and
   // destroying Qt's application object during exit would race the libraries'
   // own teardown.
+  earlier_message_handler = qInstallMessageHandler(EndOnFatalStart);
   auto* application = new QApplication(stored_argc, stored_argv.data());
+  qInstallMessageHandler(earlier_message_handler);
   application->setFont(GuiFont());
   QGuiApplication::setQuitOnLastWindowClosed(false);
   return true;

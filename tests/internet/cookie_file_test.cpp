@@ -5,13 +5,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "tests/support/scoped_variable.h"
 #include "tests/support/temporary_folder.h"
 
 namespace {
@@ -21,30 +21,7 @@ using rt::internet::IsCookieLine;
 using rt::internet::ReadCookieFile;
 using rt::internet::WriteCookieFile;
 
-// Sets an environment variable (nullptr: unsets it) for its lifetime.
-class ScopedVariable {
- public:
-  ScopedVariable(const char* name, const char* value) : name_(name) {
-    const char* old = std::getenv(name);
-    if (old != nullptr) old_ = old;
-    if (value == nullptr) {
-      unsetenv(name);
-      return;
-    }
-    setenv(name, value, 1);
-  }
-  ~ScopedVariable() {
-    if (old_) {
-      setenv(name_, old_->c_str(), 1);
-      return;
-    }
-    unsetenv(name_);
-  }
-
- private:
-  const char* name_;
-  std::optional<std::string> old_;
-};
+using test_support::ScopedVariable;
 
 TEST(CookieFilePathTest, FollowsXdgDataHomeElseTheHomeFolder) {
   struct Row {
@@ -61,7 +38,9 @@ TEST(CookieFilePathTest, FollowsXdgDataHomeElseTheHomeFolder) {
   ScopedVariable home("HOME", "/home/tester");
   for (const Row& row : rows) {
     SCOPED_TRACE(row.data_home == nullptr ? "unset" : row.data_home);
-    ScopedVariable data_home("XDG_DATA_HOME", row.data_home);
+    ScopedVariable data_home("XDG_DATA_HOME", row.data_home == nullptr
+                                                  ? std::nullopt
+                                                  : std::optional<std::string>(row.data_home));
     EXPECT_EQ(CookieFilePath(), row.expected);
   }
 }

@@ -8,17 +8,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "runtime/internet/internet.h"
 #include "runtime/internet/wininet.h"
+#include "tests/internet/wininet_exchange.h"
 #include "tests/support/child_process.h"
 #include "tests/support/recording_server.h"
 #include "tests/support/temporary_folder.h"
@@ -52,24 +52,13 @@ std::string Read(const std::string& address) {
   return std::string(GetHttpFile(Text::FromBytes(address)).view());
 }
 
-struct HandleCloser {
-  void operator()(void* handle) const { InternetCloseHandle(handle); }
-};
-using Handle = std::unique_ptr<std::remove_pointer_t<HINTERNET>, HandleCloser>;
-
 // One GET through the internet functions with `flags`.
 void RequestWithFlags(const RecordingServer& server, const std::string& path, DWORD flags) {
-  Handle internet(InternetOpenA("Agent", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
-  Handle connection(InternetConnectA(internet.get(), "127.0.0.1", server.port(), nullptr, nullptr,
-                                     INTERNET_SERVICE_HTTP, 0, 0));
-  Handle request(HttpOpenRequestA(connection.get(), "GET", path.c_str(), "HTTP/1.1", nullptr,
-                                  nullptr, flags, 0));
-  ASSERT_NE(request, nullptr);
-  HttpSendRequestA(request.get(), "", 0, nullptr, 0);
-  char buffer[1024];
-  DWORD read = 0;
-  while (InternetReadFile(request.get(), buffer, sizeof buffer, &read) && read > 0) {
-  }
+  test_support::RequestPlan plan;
+  plan.port = server.port();
+  plan.path = path;
+  plan.flags = flags;
+  test_support::Perform(plan);
 }
 
 bool HasCookieNamed(const std::string& name) {
@@ -141,9 +130,57 @@ TEST(CookieStoreTest, CookiesGoInAndOutAsRecords) {
   EXPECT_TRUE(HasCookieNamed("records_b"));
 }
 
+TEST(CookieStoreTest, AStoredCookieReplacesTheOneOfTheSameDomainSubdomainsPathAndName) {
+  auto named = [](const std::string& name) {
+    std::vector<CookieRecord> found;
+    for (const CookieRecord& cookie : SharedCookies()) {
+      if (cookie.name == name) found.push_back(cookie);
+    }
+    return found;
+  };
+  const std::int64_t later = std::time(nullptr) + 3600;
+  CookieRecord domain_wide{"identity.test", true,  "/identity", false,
+                           false,           later, "identity",  "1"};
+  ASSERT_TRUE(StoreSharedCookie(domain_wide));
+  domain_wide.value = "2";
+  ASSERT_TRUE(StoreSharedCookie(domain_wide));
+  EXPECT_EQ(named("identity"), std::vector<CookieRecord>{domain_wide});
+
+  CookieRecord host_only = domain_wide;
+  host_only.include_subdomains = false;
+  host_only.value = "3";
+  ASSERT_TRUE(StoreSharedCookie(host_only));
+  std::vector<CookieRecord> both = named("identity");
+  EXPECT_EQ(both.size(), 2u);
+  EXPECT_NE(std::find(both.begin(), both.end(), domain_wide), both.end());
+  EXPECT_NE(std::find(both.begin(), both.end(), host_only), both.end());
+
+  host_only.expires = 1;
+  ASSERT_TRUE(StoreSharedCookie(host_only));
+  EXPECT_EQ(named("identity"), std::vector<CookieRecord>{domain_wide});
+}
+
+// A browser shows a domain cookie with a leading "."; stored so, it must
+// still reach the domain's own host.
+TEST(CookieStoreTest, ADottedDomainReachesItsOwnHost) {
+  RecordingServer server(CookieHandler);
+  ASSERT_TRUE(StoreSharedCookie({".localhost", true, "/dotted", false, false, 0, "dotted_a", "1"}));
+  ASSERT_TRUE(StoreSharedCookie({"localhost", true, "/dotted", false, false, 0, "dotted_b", "2"}));
+  EXPECT_EQ(Read("http://localhost:" + std::to_string(server.port()) + "/dotted/check"), "plain");
+  ASSERT_EQ(server.Requests().size(), 1u);
+  std::string sent = server.Requests()[0].Header("Cookie");
+  EXPECT_NE(sent.find("dotted_a=1"), std::string::npos) << sent;
+  EXPECT_NE(sent.find("dotted_b=2"), std::string::npos) << sent;
+  for (const CookieRecord& cookie : SharedCookies()) {
+    if (!cookie.name.starts_with("dotted_")) continue;
+    EXPECT_EQ(cookie.domain, "localhost");
+  }
+}
+
 TEST(CookieStoreTest, RecordsThatWouldBreakTheFileAreRefused) {
   const std::vector<CookieRecord> refused = {
       {"", false, "/", false, false, 0, "n", "v"},
+      {"..", true, "/", false, false, 0, "n", "v"},
       {"h.test", false, "/", false, false, 0, "", "v"},
       {"h.test", false, "/", false, false, 0, "n", "v\tw"},
       {"h.test", false, "/", false, false, 0, "n\r\nX", "v"},

@@ -1,12 +1,12 @@
 // The HTTP read against a real server on 127.0.0.1.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "runtime/internet/internet.h"
 #include "tests/support/recording_server.h"
+#include "tests/support/scoped_variable.h"
 
 namespace {
 
@@ -112,22 +112,37 @@ TEST(GetHttpFileTest, LineBreaksBlanksAndControlBytesNeverShapeTheRequest) {
   EXPECT_EQ(requests[0].header_lines.size(), 4u);
 }
 
+// The read follows the system's proxy settings, as a browser on the same
+// desktop does; the hosts that no_proxy names go direct.
+TEST(GetHttpFileTest, GoesThroughTheEnvironmentsProxyExceptForItsExceptions) {
+  RecordingServer proxy([](const RecordedRequest&) { return Ok("from the proxy"); });
+  RecordingServer server([](const RecordedRequest&) { return Ok("direct"); });
+  const test_support::ScopedVariable http_proxy("http_proxy", "http://" + proxy.HostAndPort());
+  EXPECT_EQ(Read("http://shop.example.test/item.jpg#top"), "from the proxy");
+  ASSERT_EQ(proxy.Requests().size(), 1u);
+  EXPECT_EQ(proxy.Requests()[0].request_line, "GET http://shop.example.test/item.jpg HTTP/1.0");
+  EXPECT_EQ(proxy.Requests()[0].Header("Host"), "shop.example.test");
+
+  const test_support::ScopedVariable no_proxy("no_proxy", "127.0.0.1");
+  EXPECT_EQ(Read(server.Url("/item.jpg")), "direct");
+  EXPECT_EQ(proxy.Requests().size(), 1u);
+  EXPECT_EQ(server.Requests().size(), 1u);
+}
+
 TEST(GetHttpFileTest, AServerThatNeverAnswersIsLeftAfterTheTimeOut) {
-  setenv("VANTRELO_HTTP_TIMEOUT_SECONDS", "1", 1);
+  const test_support::ScopedVariable timeout("VANTRELO_HTTP_TIMEOUT_SECONDS", "1");
   RecordingServer server([](const RecordedRequest&) { return Reply{"", true}; });
   std::string received = Read(server.Url("/silent"));
-  unsetenv("VANTRELO_HTTP_TIMEOUT_SECONDS");
   EXPECT_EQ(received, "");
   EXPECT_EQ(server.Requests().size(), 1u);
 }
 
 TEST(GetHttpFileTest, AStalledBodyEndsWithTheBytesSoFar) {
-  setenv("VANTRELO_HTTP_TIMEOUT_SECONDS", "1", 1);
+  const test_support::ScopedVariable timeout("VANTRELO_HTTP_TIMEOUT_SECONDS", "1");
   RecordingServer server([](const RecordedRequest&) {
     return Reply{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nfirst", false, true};
   });
   std::string received = Read(server.Url("/stalled"));
-  unsetenv("VANTRELO_HTTP_TIMEOUT_SECONDS");
   EXPECT_EQ(received, "first");
 }
 

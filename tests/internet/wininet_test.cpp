@@ -2,84 +2,27 @@
 #include "runtime/internet/wininet.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 
-#include <cstdlib>
-#include <memory>
 #include <string>
-#include <type_traits>
 #include <vector>
 
+#include "tests/internet/wininet_exchange.h"
 #include "tests/support/recording_server.h"
+#include "tests/support/scoped_variable.h"
 
 namespace {
 
 using namespace rt;
+using test_support::Exchange;
 using test_support::Ok;
+using test_support::Perform;
 using test_support::RecordedRequest;
 using test_support::RecordingServer;
 using test_support::Reply;
+using test_support::RequestPlan;
 using test_support::Response;
 
-struct HandleCloser {
-  void operator()(void* handle) const { InternetCloseHandle(handle); }
-};
-using Handle = std::unique_ptr<std::remove_pointer_t<HINTERNET>, HandleCloser>;
-
 constexpr DWORD kNoCookies = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_COOKIES;
-
-// What one request gave back.
-struct Exchange {
-  BOOL sent = FALSE;
-  std::string body;
-  BOOL last_read = FALSE;
-  std::string raw_headers;
-};
-
-struct RequestPlan {
-  const char* agent = "Agent/1.0";
-  DWORD access = INTERNET_OPEN_TYPE_DIRECT;
-  const char* proxy = nullptr;
-  std::string host = "127.0.0.1";
-  int port = 0;
-  const char* verb = "GET";
-  std::string path = "/";
-  const char* version = "HTTP/1.1";
-  DWORD flags = kNoCookies;
-  std::string headers;
-  std::string body;
-};
-
-Exchange Perform(const RequestPlan& plan) {
-  Exchange exchange;
-  Handle internet(InternetOpenA(plan.agent, plan.access, plan.proxy, plan.proxy ? "" : nullptr, 0));
-  EXPECT_NE(internet, nullptr);
-  Handle connection(InternetConnectA(internet.get(), plan.host.c_str(), plan.port, nullptr, nullptr,
-                                     INTERNET_SERVICE_HTTP, 0, 0));
-  EXPECT_NE(connection, nullptr);
-  Handle request(HttpOpenRequestA(connection.get(), plan.verb, plan.path.c_str(), plan.version,
-                                  nullptr, nullptr, plan.flags, 0));
-  EXPECT_NE(request, nullptr);
-  if (request == nullptr) return exchange;
-  exchange.sent = HttpSendRequestA(
-      request.get(), plan.headers.c_str(), static_cast<DWORD>(plan.headers.size()),
-      plan.body.empty() ? nullptr : plan.body.data(), static_cast<DWORD>(plan.body.size()));
-  char buffer[1024];
-  while (true) {
-    DWORD read = 12345;
-    exchange.last_read = InternetReadFile(request.get(), buffer, sizeof buffer, &read);
-    EXPECT_LE(read, sizeof buffer);
-    if (read == 0) break;
-    exchange.body.append(buffer, read);
-  }
-  std::vector<char> headers(100000, ' ');
-  DWORD length = static_cast<DWORD>(headers.size());
-  if (HttpQueryInfoA(request.get(), HTTP_QUERY_RAW_HEADERS_CRLF, headers.data(), &length,
-                     nullptr)) {
-    exchange.raw_headers.assign(headers.data(), length);
-  }
-  return exchange;
-}
 
 RecordedRequest OnlyRequest(const RecordingServer& server) {
   std::vector<RecordedRequest> requests = server.Requests();
@@ -157,9 +100,8 @@ TEST(WinInetTest, SendsTheBodyOfPostAndHeadButNotOfGet) {
     plan.verb = row.verb;
     plan.headers = "Content-Type: application/x-www-form-urlencoded";
     plan.body = row.body;
-    setenv("VANTRELO_HTTP_TIMEOUT_SECONDS", "3", 1);
+    const test_support::ScopedVariable timeout("VANTRELO_HTTP_TIMEOUT_SECONDS", "3");
     Exchange exchange = Perform(plan);
-    unsetenv("VANTRELO_HTTP_TIMEOUT_SECONDS");
     EXPECT_EQ(exchange.body, head ? "" : "answer");
     EXPECT_TRUE(exchange.last_read);
     EXPECT_TRUE(exchange.raw_headers.starts_with("HTTP/1.1 200 OK\r\n"));
@@ -192,10 +134,10 @@ TEST(WinInetTest, RawHeadersAreWrittenWithTheirZeroByteOnlyWhenTheyFit) {
     return Reply{"HTTP/1.1 404 Not Found\r\nX-Long: " + std::string(100, 'x') +
                  "\nContent-Length: 2\r\nConnection: close\r\n\r\nno"};
   });
-  Handle internet(InternetOpenA(nullptr, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
-  Handle connection(InternetConnectA(internet.get(), "127.0.0.1", server.port(), nullptr, nullptr,
-                                     INTERNET_SERVICE_HTTP, 0, 0));
-  Handle request(
+  InternetHandle internet(InternetOpenA(nullptr, INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
+  InternetHandle connection(InternetConnectA(internet.get(), "127.0.0.1", server.port(), nullptr,
+                                             nullptr, INTERNET_SERVICE_HTTP, 0, 0));
+  InternetHandle request(
       HttpOpenRequestA(connection.get(), "GET", "/", "HTTP/1.1", nullptr, nullptr, kNoCookies, 0));
   ASSERT_NE(request, nullptr);
   char buffer[1];
@@ -299,13 +241,26 @@ TEST(WinInetTest, AProxyEntryWithoutSchemeServesHttpsToo) {
   EXPECT_EQ(OnlyRequest(proxy).request_line, "CONNECT shop.example.test:443 HTTP/1.1");
 }
 
+TEST(WinInetTest, ADirectHandleIgnoresTheEnvironmentsProxies) {
+  RecordingServer proxy([](const RecordedRequest&) { return Ok("from the proxy"); });
+  RecordingServer server([](const RecordedRequest&) { return Ok("direct"); });
+  const std::string address = "http://" + proxy.HostAndPort();
+  const test_support::ScopedVariable http_proxy("http_proxy", address);
+  const test_support::ScopedVariable all_proxy("ALL_PROXY", address);
+  RequestPlan plan;
+  plan.port = server.port();
+  EXPECT_EQ(Perform(plan).body, "direct");
+  EXPECT_EQ(server.Requests().size(), 1u);
+  EXPECT_TRUE(proxy.Requests().empty());
+}
+
 TEST(WinInetTest, OpeningFailsWhereTheArgumentsCannotMakeARequest) {
   EXPECT_EQ(InternetOpenA("a", 0, nullptr, nullptr, 0), nullptr);
   EXPECT_EQ(InternetOpenA("a", INTERNET_OPEN_TYPE_PROXY, "", "", 0), nullptr);
   EXPECT_EQ(InternetOpenA("a", INTERNET_OPEN_TYPE_PROXY, nullptr, "", 0), nullptr);
   EXPECT_EQ(InternetOpenA("a", INTERNET_OPEN_TYPE_PROXY, " ; ", "", 0), nullptr);
 
-  Handle internet(InternetOpenA("a", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
+  InternetHandle internet(InternetOpenA("a", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0));
   ASSERT_NE(internet, nullptr);
   struct Row {
     const char* host;
@@ -322,7 +277,7 @@ TEST(WinInetTest, OpeningFailsWhereTheArgumentsCannotMakeARequest) {
               nullptr);
   }
   EXPECT_EQ(InternetConnectA(internet.get(), "h", 80, nullptr, nullptr, 1, 0, 0), nullptr);
-  Handle accepted(
+  InternetHandle accepted(
       InternetConnectA(internet.get(), "[::1]", 0, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0));
   EXPECT_NE(accepted, nullptr);
   EXPECT_EQ(HttpOpenRequestA(internet.get(), "GET", "/", "HTTP/1.1", nullptr, nullptr, 0, 0),
@@ -399,12 +354,11 @@ TEST(WinInetTest, AServerThatClosesMidBodyGivesTheBytesSoFar) {
 }
 
 TEST(WinInetTest, AServerThatNeverAnswersIsLeftAfterTheTimeOut) {
-  setenv("VANTRELO_HTTP_TIMEOUT_SECONDS", "1", 1);
+  const test_support::ScopedVariable timeout("VANTRELO_HTTP_TIMEOUT_SECONDS", "1");
   RecordingServer server([](const RecordedRequest&) { return Reply{"", true}; });
   RequestPlan plan;
   plan.port = server.port();
   Exchange exchange = Perform(plan);
-  unsetenv("VANTRELO_HTTP_TIMEOUT_SECONDS");
   EXPECT_FALSE(exchange.sent);
   EXPECT_EQ(exchange.body, "");
   EXPECT_EQ(exchange.raw_headers, "");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,9 +16,9 @@
 #include <vector>
 
 #include "tests/launcher/folder_watch.h"
-#include "tests/launcher/spawned_process.h"
-#include "tests/launcher/virtual_display.h"
+#include "tests/support/child_process.h"
 #include "tests/support/temporary_folder.h"
+#include "tests/support/virtual_display.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ namespace fs = std::filesystem;
 using launcher_test::FolderEvent;
 using launcher_test::FolderWatch;
 using launcher_test::NamesOf;
-using launcher_test::ProcessOptions;
-using launcher_test::SpawnedProcess;
+using test_support::ProcessOptions;
+using test_support::SpawnedProcess;
 
 const std::vector<std::string> kTableNames = {"vorpek.pkg",   "WebBrowserKit.rtl", "thread.rtl",
                                               "internet.rtl", "kernel.rtk",        "shell.rtl"};
@@ -100,7 +101,7 @@ class LauncherTest : public ::testing::Test {
   // The first shown window whose caption matches `pattern`; "" when none
   // shows within the bound.
   std::string FindWindow(const char* pattern) const {
-    std::optional<std::string> found = launcher_test::RunForOutput(
+    std::optional<std::string> found = test_support::RunForOutput(
         "xdotool", {"search", "--sync", "--onlyvisible", "--name", pattern}, Options(run_),
         kWindowBound);
     if (!found || found->empty()) return std::string();
@@ -108,8 +109,8 @@ class LauncherTest : public ::testing::Test {
   }
 
   bool PressKey(const std::string& window, const char* key) const {
-    return launcher_test::RunForOutput("xdotool", {"windowfocus", "--sync", window, "key", key},
-                                       Options(run_), kExitBound)
+    return test_support::RunForOutput("xdotool", {"windowfocus", "--sync", window, "key", key},
+                                      Options(run_), kExitBound)
         .has_value();
   }
 
@@ -135,7 +136,7 @@ class LauncherTest : public ::testing::Test {
     EXPECT_TRUE(ReadFile(run_ / name) == ReadFile(built));
   }
 
-  launcher_test::VirtualDisplay display_;
+  test_support::VirtualDisplay display_;
   test_support::TemporaryFolder run_folder_;
   test_support::TemporaryFolder home_;
   test_support::TemporaryFolder logs_;
@@ -226,6 +227,87 @@ TEST_F(LauncherTest, AStartFromAnotherWorkingFolderDeploysBesideTheExecutable) {
   EXPECT_EQ(RunAndCloseMainWindow(elsewhere.path()), 0);
   for (const std::string& name : kTableNames) ExpectDeployedAsBuilt(name);
   EXPECT_TRUE(fs::is_empty(elsewhere.path()));
+}
+
+// What the user put under a stored name stays as it is, and the start ends with
+// the run time's error message and status 255 instead of a crash.
+struct BadFileRow {
+  const char* name;
+  std::string content;
+  const char* reason;  // in the error message
+};
+
+TEST_F(LauncherTest, AnUnusablePackageOrSupportLibraryGivesTheErrorMessageAndStatus255) {
+  const BadFileRow rows[] = {
+      {"vorpek.pkg",
+       std::string("\x7f"
+                   "ELF",
+                   4),
+       "vorpek.pkg：文件太短"},
+      {"vorpek.pkg", std::string(200, 'x'), "vorpek.pkg：不是 ELF 文件"},
+      {"shell.rtl", std::string(200, 'x'), "无法加载支持库"},
+  };
+  for (const BadFileRow& row : rows) {
+    SCOPED_TRACE(row.reason);
+    test_support::TemporaryFolder folder;
+    run_ = folder.path();
+    fs::copy_file(VANTRELO_EXECUTABLE, run_ / "vantrelo");
+    std::ofstream(run_ / row.name, std::ios::binary) << row.content;
+    std::unique_ptr<SpawnedProcess> process = Start();
+    std::string box = FindWindow(kErrorCaption);
+    ASSERT_FALSE(box.empty()) << "no error message; standard error: " << ErrorOutput();
+    EXPECT_TRUE(PressKey(box, "Return"));
+    EXPECT_EQ(process->WaitForExit(kExitBound), 255);
+    const std::string error = ErrorOutput();
+    EXPECT_NE(error.find("找不到子程序 VORPEK.Vantrelo@"), std::string::npos) << error;
+    const std::size_t reported = error.find(row.reason);
+    EXPECT_NE(reported, std::string::npos) << error;
+    EXPECT_EQ(error.find(row.reason, reported + 1), std::string::npos)
+        << "reported once: " << error;
+    EXPECT_EQ(ReadFile(run_ / row.name), row.content);
+    EXPECT_EQ(Without(HiddenNames(), ""), Without(kTableNames, row.name));
+  }
+}
+
+TEST_F(LauncherTest, AKernelThatCannotLoadIsReportedOnStandardErrorWithStatus255) {
+  const std::string junk(200, 'k');
+  std::ofstream(run_ / "kernel.rtk", std::ios::binary) << junk;
+  std::unique_ptr<SpawnedProcess> process = Start();
+  EXPECT_EQ(process->WaitForExit(kExitBound), 255);
+  const std::string error = ErrorOutput();
+  EXPECT_NE(
+      error.find("vantrelo: cannot load the run time's kernel " + (run_ / "kernel.rtk").string()),
+      std::string::npos)
+      << error;
+  EXPECT_EQ(ReadFile(run_ / "kernel.rtk"), junk);
+}
+
+// Root writes through permission bits, so for root the folder is made
+// read-only by a read-only bind mount in a mount namespace of the child's own.
+TEST_F(LauncherTest, ARunDirectoryThatCannotBeWrittenGivesAClearMessageAndStatus255) {
+  std::unique_ptr<SpawnedProcess> process;
+  if (geteuid() != 0) {
+    fs::permissions(run_, fs::perms::owner_read | fs::perms::owner_exec);
+    process = Start();
+  } else {
+    const std::string script =
+        "mount --bind \"$0\" \"$0\" && mount -o remount,bind,ro \"$0\" && exec \"$0/vantrelo\"";
+    if (!test_support::RunForOutput("unshare", {"--mount", "true"}, Options(run_), kExitBound)) {
+      GTEST_SKIP() << "root, and no mount namespace to make a folder read-only in";
+    }
+    ProcessOptions options = Options(run_);
+    options.error_file = ErrorFile();
+    process = std::make_unique<SpawnedProcess>(
+        "unshare", std::vector<std::string>{"--mount", "sh", "-c", script, run_.string()}, options);
+  }
+  EXPECT_EQ(process->WaitForExit(kExitBound), 255);
+  fs::permissions(run_, fs::perms::owner_all);
+  const std::string error = ErrorOutput();
+  EXPECT_NE(error.find("vantrelo: the run time's kernel " + (run_ / "kernel.rtk").string() +
+                       " is missing: it could not be written to " + run_.string()),
+            std::string::npos)
+      << error;
+  EXPECT_EQ(EntriesOf(run_), std::set<std::string>{"vantrelo"});
 }
 
 }  // namespace

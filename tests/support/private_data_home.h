@@ -2,6 +2,7 @@
 // Points XDG_DATA_HOME at a fresh temporary folder, so that what a test
 // stores per user (the cookie file among it) never touches the real home.
 
+#include "tests/support/scoped_variable.h"
 #include "tests/support/temporary_folder.h"
 
 namespace test_support {
@@ -10,22 +11,13 @@ namespace test_support {
 /// old value (or its absence) at its end.
 class PrivateDataHome {
  public:
-  PrivateDataHome();
-  ~PrivateDataHome();
-  PrivateDataHome(const PrivateDataHome&) = delete;
-  PrivateDataHome& operator=(const PrivateDataHome&) = delete;
+  PrivateDataHome() : variable_("XDG_DATA_HOME", folder_.path()) {}
 
   const std::string& path() const { return folder_.path(); }
 
  private:
   TemporaryFolder folder_;
-  bool had_value_ = false;
-  std::string old_value_;
+  ScopedVariable variable_;
 };
-
-/// Registers a global test environment that gives the whole test program one
-/// PrivateDataHome, made before the first test runs. Call it from a static
-/// initializer of the test program.
-bool UsePrivateDataHomeForAllTests();
 
 }  // namespace test_support

@@ -4,14 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "runtime/internet/internet.h"
-#include "tests/support/private_data_home.h"
+#include "tests/support/isolated_environment.h"
 #include "tests/support/recording_server.h"
-#include "utilities/web/cookies.h"
+#include "tests/support/scoped_variable.h"
 
 namespace vorpek {
 namespace {
@@ -22,7 +21,7 @@ using test_support::RecordingServer;
 using test_support::Reply;
 using test_support::Response;
 
-const bool kPrivateDataHome = test_support::UsePrivateDataHomeForAllTests();
+const bool kIsolatedEnvironment = test_support::UseIsolatedEnvironmentForAllTests();
 
 const std::string kDefaultAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
 
@@ -278,18 +277,13 @@ TEST(HttpRequestTest, AGivenCookieTextIsSentAndMergedWithTheResponsesCookies) {
   HttpRequest(T(server.Url("/merge")), 0, std::nullopt, &cookies, &new_cookies);
   EXPECT_EQ(Last(server).Header("Cookie"), "x=9; a=0");
   EXPECT_EQ(S(new_cookies), "a=1;b=2");
-  Text expected_cookies = T("x=9; a=0");
-  Text expected_new = T("a=1; b=2");
-  MergeCookies(expected_cookies, expected_new);
-  EXPECT_EQ(S(cookies), S(expected_cookies));
-  EXPECT_NE(S(cookies).find("a=1"), std::string::npos);
-  EXPECT_EQ(S(cookies).find("a=0"), std::string::npos);
+  // The response's items first; the old "a" gives way to the new one.
+  EXPECT_EQ(S(cookies), "a=1; b=2; x=9");
 
   Text empty;
   HttpRequest(T(server.Url("/merge")), 0, std::nullopt, &empty);
   EXPECT_EQ(Last(server).HeaderCount("Cookie"), 0);
-  EXPECT_NE(S(empty).find("a=1"), std::string::npos);
-  EXPECT_NE(S(empty).find("b=2"), std::string::npos);
+  EXPECT_EQ(S(empty), "a=1; b=2");
 }
 
 TEST(HttpRequestTest, AHeaderBlockOf5000BytesOrMoreIsNotDelivered) {
@@ -353,12 +347,11 @@ TEST(HttpRequestTest, AHugeResponseArrivesWhole) {
 }
 
 TEST(HttpRequestTest, AServerThatNeverAnswersIsLeftAfterTheTimeOut) {
-  setenv("VANTRELO_HTTP_TIMEOUT_SECONDS", "1", 1);
+  const test_support::ScopedVariable timeout("VANTRELO_HTTP_TIMEOUT_SECONDS", "1");
   RecordingServer server([](const RecordedRequest&) { return Reply{"", true}; });
   Text response_headers;
   Bytes body = HttpRequest(T(server.Url("/silent")), 0, std::nullopt, nullptr, nullptr, nullptr,
                            &response_headers);
-  unsetenv("VANTRELO_HTTP_TIMEOUT_SECONDS");
   EXPECT_TRUE(body.empty());
   EXPECT_EQ(S(response_headers), std::string(5000, ' '));
 }

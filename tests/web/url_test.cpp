@@ -137,6 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
         LabelCountRow{"http://a.b.c.example.com:81/x", false, -3, false, "example.com"},
         LabelCountRow{"http://a.b.c.example.com:81/x", false, 0, true, "example.com:81"},
         LabelCountRow{"http://a.b.c.example.com:81/x", true, 9, false, "a.b.c.example.com"},
+        // A count far beyond the labels keeps the whole host and ends at once.
+        LabelCountRow{"http://a.b.c.example.com:81/x", false, 2147483647, false,
+                      "a.b.c.example.com"},
+        LabelCountRow{"http://a.b.c.example.com:81/x", true, 2147483647, true,
+                      "a.b.c.example.com:81"},
         // Schemes go wherever they stand, in any case.
         LabelCountRow{"HTTPS://A.B.C.D/E", false, 0, false, "c.d"},
         LabelCountRow{"ahttp://b.c", false, 0, false, "ab.c"},

@@ -3,55 +3,20 @@
 
 #include <QDir>
 #include <QFileDialog>
-#include <cstdlib>
-#include <fstream>
 
 #include "runtime/kernel/codec.h"
 #include "runtime/kernel/qt_bridge.h"
 #include "runtime/kernel/windows.h"
 #include "runtime/shell/shell.h"
+#include "tests/support/private_desktop.h"
 #include "tests/support/temporary_folder.h"
 #include "tests/windows/modal_answer.h"
 
 namespace {
 
-// A private home whose xdg-user-dirs name the desktop "桌面".
-class ChineseDesktop {
- public:
-  ChineseDesktop() : saved_config_(Get("XDG_CONFIG_HOME")), saved_home_(Get("HOME")) {
-    QDir(QString::fromStdString(home_.path())).mkpath(QStringLiteral(".config"));
-    std::ofstream(home_.path() + "/.config/user-dirs.dirs") << "XDG_DESKTOP_DIR=\"$HOME/桌面\"\n";
-    setenv("HOME", home_.path().c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (home_.path() + "/.config").c_str(), 1);
-  }
-  ~ChineseDesktop() {
-    Restore("XDG_CONFIG_HOME", saved_config_);
-    Restore("HOME", saved_home_);
-  }
-
-  std::string Desktop() const { return home_.path() + "/桌面/"; }
-
- private:
-  static std::optional<std::string> Get(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? std::optional<std::string>(value) : std::nullopt;
-  }
-  static void Restore(const char* name, const std::optional<std::string>& value) {
-    if (value) {
-      setenv(name, value->c_str(), 1);
-    } else {
-      unsetenv(name);
-    }
-  }
-
-  test_support::TemporaryFolder home_;
-  std::optional<std::string> saved_config_;
-  std::optional<std::string> saved_home_;
-};
-
 TEST(SpecialFolderTest, DesktopFollowsTheUserDirsAndEndsInTheSeparator) {
-  ChineseDesktop desktop;
-  EXPECT_EQ(rt::TextToUtf8(rt::GetSpecialFolderPath(rt::kDesktopFolder)), desktop.Desktop());
+  test_support::PrivateDesktop desktop;
+  EXPECT_EQ(rt::TextToUtf8(rt::GetSpecialFolderPath(rt::kDesktopFolder)), desktop.Desktop() + "/");
 }
 
 TEST(SpecialFolderTest, UnknownFolderCodeGivesTheEmptyText) {

@@ -1,9 +1,7 @@
 #include "utilities/web/http_request.h"
 
 #include <array>
-#include <memory>
 #include <string>
-#include <type_traits>
 
 #include "runtime/internet/wininet.h"
 #include "utilities/text/extraction.h"
@@ -15,14 +13,10 @@ namespace {
 
 using rt::DWORD;
 using rt::HINTERNET;
+using rt::InternetHandle;
 
 constexpr int kReadSize = 1024;
 constexpr int kResponseHeaderSize = 5000;
-
-struct HandleCloser {
-  void operator()(void* handle) const { rt::InternetCloseHandle(handle); }
-};
-using InternetHandle = std::unique_ptr<std::remove_pointer_t<HINTERNET>, HandleCloser>;
 
 // What of an outside value may stand in a header line: never a line break,
 // which would start a line of its own.

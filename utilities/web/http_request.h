@@ -18,9 +18,9 @@ namespace vorpek {
 ///  - `method`: 1 POST, 2 HEAD, anything else GET.
 ///  - `body_text`: the POST or HEAD body when `*body_bytes` is empty.
 ///  - `cookies`: given (even pointing at an empty Text), the routine sends it
-///    as the Cookie line, keeps the shared cookie store out of the request
-///    and merges the response's cookies into it (MergeCookies); null, the
-///    shared store sends and keeps the cookies.
+///    as the Cookie line when it is not empty, keeps the shared cookie store
+///    out of the request and merges the response's cookies into it
+///    (MergeCookies); null, the shared store sends and keeps the cookies.
 ///  - `new_cookies` (out): the response's cookies, "name=value" items joined
 ///    by "; " (by ";" after a merge).
 ///  - `header_text` (in/out): extra request header lines joined by "\r\n";

@@ -1,7 +1,5 @@
 #include "utilities/web/url.h"
 
-#include <algorithm>
-
 #include "utilities/text/extraction.h"
 
 namespace vorpek {
@@ -56,7 +54,9 @@ Text HostByLabelCount(Text host, bool last_two_labels, int label_count) {
   // Starting the reverse search at the length leaves the last byte out, so a
   // trailing "." never separates labels.
   int position = length;
-  for (int step = 0; step < std::max(label_count, 0); ++step) {
+  // Once no "." is left the position stays -1, so a huge count ends early
+  // instead of searching billions of times.
+  for (int step = 0; step < label_count && position != -1; ++step) {
     position = FindTextReverse(host, "."_t, position);
   }
   const int last_dot = FindTextReverse(host, "."_t, position);

@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace launcher_test {
+namespace test_support {
 
 /// Starts Xvfb, which picks a free display and names it through -displayfd;
 /// stops it when the object ends. Waits a bounded time for it to start.
@@ -22,4 +22,4 @@ class VirtualDisplay {
   std::string name_;
 };
 
-}  // namespace launcher_test
+}  // namespace test_support

@@ -1,4 +1,4 @@
-#include "tests/launcher/virtual_display.h"
+#include "tests/support/virtual_display.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,7 +13,7 @@
 
 extern char** environ;
 
-namespace launcher_test {
+namespace test_support {
 namespace {
 
 constexpr int kStartBoundMilliseconds = 20000;
@@ -73,4 +73,4 @@ VirtualDisplay::~VirtualDisplay() {
   }
 }
 
-}  // namespace launcher_test
+}  // namespace test_support
