@@ -159,6 +159,26 @@ void BM_SplitText_ListEnd(benchmark::State& state) {
 }
 BENCHMARK(BM_SplitText_ListEnd);
 
+// The same list built from its known item places, without any scan: what
+// allocating, copying and freeing the items alone costs, a floor that no
+// scan can lower.
+void BM_SplitItemsOnly_ListEnd(benchmark::State& state) {
+  const Text separator = "</li>"_t;
+  const vorpek::TextList reference = vorpek::SplitText(Page(), separator);
+  const std::string_view page = Page().view();
+  for (auto _ : state) {
+    vorpek::TextList list;
+    std::size_t offset = 0;
+    for (const Text& item : reference) {
+      list.emplace_back().AppendBytes(page.substr(offset, item.size()));
+      offset += item.size() + separator.size();
+    }
+    benchmark::DoNotOptimize(list.data());
+  }
+  CountPage(state);
+}
+BENCHMARK(BM_SplitItemsOnly_ListEnd);
+
 }  // namespace
 
 BENCHMARK_MAIN();

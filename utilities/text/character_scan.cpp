@@ -233,17 +233,20 @@ std::size_t CharacterScan::FindFilteredCandidate(std::size_t from) const {
   return kNotFound;
 }
 
-// The first and last bytes are already known to fit.
+// The first and last bytes are already known to fit. A frequent separator
+// brings a candidate every few hundred bytes, so the exact test is one memcmp
+// rather than a loop with bounds-checked views.
 bool CharacterScan::MiddleMatchesAt(std::size_t position) const {
-  const std::string_view candidate = part_.substr(position, sought_.size());
+  if (sought_.size() <= 2) return true;
+  const char* candidate = part_.data() + position;
   if (comparison_ == Comparison::kExact) {
-    for (std::size_t index = 1; index + 1 < sought_.size(); ++index) {
-      if (candidate[index] != sought_[index]) return false;
-    }
-    return true;
+    return memcmp(candidate + 1, sought_.data() + 1, sought_.size() - 2) == 0;
   }
   for (std::size_t index = 1; index + 1 < sought_.size(); ++index) {
-    if (FoldAsciiCase(ByteAt(candidate, index)) != ByteAt(folded_sought_, index)) return false;
+    if (FoldAsciiCase(static_cast<unsigned char>(candidate[index])) !=
+        ByteAt(folded_sought_, index)) {
+      return false;
+    }
   }
   return true;
 }
