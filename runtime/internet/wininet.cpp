@@ -426,7 +426,7 @@ HINTERNET HttpOpenRequestA(HINTERNET connection, const char* verb, const char* p
   if (verb_text.empty()) verb_text = "GET";
   if (!IsToken(verb_text)) return nullptr;
   std::string path_text = CutText(path);
-  if (path_text.empty() || path_text.front() != '/') path_text.insert(0, "/");
+  if (path_text.empty() || path_text.front() != '/') path_text = "/" + path_text;
   bool secure = (flags & INTERNET_FLAG_SECURE) != 0;
   long port = parent->port != 0 ? parent->port : (secure ? kDefaultHttpsPort : kDefaultHttpPort);
 
