@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QtTest/QTest>
+#include <ostream>
 
 #include "runtime/kernel/qt_bridge.h"
 #include "runtime/kernel/windows.h"
@@ -18,6 +19,13 @@ struct MessageCase {
   Answer answer;
   int expected;
 };
+
+// Names the case in the test's name, such as "OkCancel_Escape".
+void PrintTo(const MessageCase& row, std::ostream* out) {
+  static const char* const kAnswers[] = {"Ok", "Cancel", "Escape", "CloseButton"};
+  *out << (row.buttons == rt::MessageButtons::kOk ? "Ok_" : "OkCancel_")
+       << kAnswers[static_cast<int>(row.answer)];
+}
 
 void Give(QMessageBox* box, Answer answer) {
   switch (answer) {
