@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -59,21 +60,33 @@ bool WriteWhole(const std::string& host_path, std::string_view bytes) {
 }
 
 // The folder's ".hidden" lists one name a line, as the file managers read it.
+// Other lines stay byte for byte, their line ends included.
 bool SetHiddenListed(const SplitPath& path, bool hidden) {
   std::string list_path = path.folder + "/" + kHiddenListName;
-  std::vector<std::string> lines = ReadLines(list_path);
+  std::ifstream in(list_path, std::ios::binary);
+  std::string old_content{std::istreambuf_iterator<char>(in), {}};
+  in.close();
   bool listed = false;
   std::string content;
-  for (const std::string& line : lines) {
-    if (line == path.name) {
+  std::size_t line_start = 0;
+  while (line_start < old_content.size()) {
+    std::size_t line_end = old_content.find('\n', line_start);
+    line_end = line_end == std::string::npos ? old_content.size() : line_end + 1;
+    std::string_view line(old_content.data() + line_start, line_end - line_start);
+    line_start = line_end;
+    std::string_view name = line;
+    while (!name.empty() && (name.back() == '\n' || name.back() == '\r')) name.remove_suffix(1);
+    if (name == path.name) {
       listed = true;
       if (!hidden) continue;
     }
     content += line;
-    content += '\n';
   }
   if (listed == hidden) return true;
-  if (hidden) content += path.name + '\n';
+  if (hidden) {
+    if (!content.empty() && content.back() != '\n') content += '\n';
+    content += path.name + '\n';
+  }
   return WriteWhole(list_path, content);
 }
 

@@ -91,6 +91,16 @@ TEST_F(FilesTest, HiddenIsTheNameInTheFoldersHiddenList) {
   EXPECT_EQ(ReadAll(folder_ / ".hidden"), "b\n");
 }
 
+TEST_F(FilesTest, OtherLinesOfTheHiddenListStayAsTheyWere) {
+  std::ofstream(folder_ / "a") << "x";
+  std::ofstream(folder_ / ".hidden", std::ios::binary) << "one\r\na\r\ntwo";
+  ASSERT_TRUE(rt::SetAttributes(PathOf("a"), 0));
+  EXPECT_EQ(ReadAll(folder_ / ".hidden"), "one\r\ntwo");
+  ASSERT_TRUE(rt::SetAttributes(PathOf("a"), rt::kAttributeHidden));
+  EXPECT_EQ(ReadAll(folder_ / ".hidden"), "one\r\ntwo\na\n");
+  EXPECT_TRUE(rt::IsHidden(PathOf("a")));
+}
+
 TEST_F(FilesTest, ReadOnlyIsTheWriteBits) {
   std::ofstream(folder_ / "a") << "x";
   ASSERT_TRUE(rt::SetAttributes(PathOf("a"), rt::kAttributeReadOnly | rt::kAttributeHidden));
