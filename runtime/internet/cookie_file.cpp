@@ -11,7 +11,6 @@
 namespace rt::internet {
 namespace {
 
-constexpr std::string_view kHttpOnlyPrefix = "#HttpOnly_";
 constexpr mode_t kFolderMode = 0700;
 constexpr mode_t kFileMode = 0600;
 
@@ -25,16 +24,6 @@ std::string HomeFolder() {
     return {};
   }
   return found->pw_dir != nullptr ? found->pw_dir : "";
-}
-
-std::vector<std::string_view> SplitFields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  while (true) {
-    std::size_t tab = line.find('\t');
-    fields.push_back(line.substr(0, tab));
-    if (tab == std::string_view::npos) return fields;
-    line.remove_prefix(tab + 1);
-  }
 }
 
 bool IsTruthField(std::string_view field) { return field == "TRUE" || field == "FALSE"; }
@@ -111,10 +100,22 @@ std::string CookieFilePath() {
   return base + "/vantrelo/cookies.txt";
 }
 
+std::vector<std::string_view> CookieLineFields(std::string_view line, bool* http_only) {
+  bool prefixed = line.starts_with(kHttpOnlyPrefix);
+  if (prefixed) line.remove_prefix(kHttpOnlyPrefix.size());
+  if (http_only != nullptr) *http_only = prefixed;
+  std::vector<std::string_view> fields;
+  while (true) {
+    std::size_t tab = line.find('\t');
+    fields.push_back(line.substr(0, tab));
+    if (tab == std::string_view::npos) return fields;
+    line.remove_prefix(tab + 1);
+  }
+}
+
 bool IsCookieLine(std::string_view line) {
-  if (line.starts_with(kHttpOnlyPrefix)) line.remove_prefix(kHttpOnlyPrefix.size());
   if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) return false;
-  std::vector<std::string_view> fields = SplitFields(line);
+  std::vector<std::string_view> fields = CookieLineFields(line);
   return fields.size() == 7 && !fields[0].empty() && IsTruthField(fields[1]) &&
          !fields[2].empty() && IsTruthField(fields[3]) && IsDigits(fields[4]);
 }

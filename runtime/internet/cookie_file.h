@@ -18,6 +18,13 @@ namespace rt::internet {
 /// user's home from the password database); "" when no home is known.
 std::string CookieFilePath();
 
+/// Marks an HTTP-only cookie in front of the domain field.
+inline constexpr std::string_view kHttpOnlyPrefix = "#HttpOnly_";
+
+/// The tab-parted fields of `line` after any kHttpOnlyPrefix (seven for a
+/// cookie line); `http_only`, when given, tells whether the prefix stood.
+std::vector<std::string_view> CookieLineFields(std::string_view line, bool* http_only = nullptr);
+
 /// True when `line` is a cookie line of the format.
 bool IsCookieLine(std::string_view line);
 

@@ -9,18 +9,6 @@
 namespace rt {
 namespace {
 
-constexpr std::string_view kHttpOnlyPrefix = "#HttpOnly_";
-
-std::vector<std::string> SplitAtTabs(std::string_view line) {
-  std::vector<std::string> fields;
-  while (true) {
-    std::size_t tab = line.find('\t');
-    fields.emplace_back(line.substr(0, tab));
-    if (tab == std::string_view::npos) return fields;
-    line.remove_prefix(tab + 1);
-  }
-}
-
 bool IsCleanField(std::string_view field) {
   return field.find_first_of(std::string_view("\t\r\n\0", 4)) == std::string_view::npos;
 }
@@ -29,17 +17,14 @@ const char* Truth(bool value) { return value ? "TRUE" : "FALSE"; }
 
 CookieRecord RecordOf(std::string_view line) {
   CookieRecord record;
-  if (line.starts_with(kHttpOnlyPrefix)) {
-    record.http_only = true;
-    line.remove_prefix(kHttpOnlyPrefix.size());
-  }
-  std::vector<std::string> fields = SplitAtTabs(line);
+  std::vector<std::string_view> fields = internet::CookieLineFields(line, &record.http_only);
   fields.resize(7);
-  record.domain = fields[0].starts_with('.') ? fields[0].substr(1) : fields[0];
+  if (fields[0].starts_with('.')) fields[0].remove_prefix(1);
+  record.domain = fields[0];
   record.include_subdomains = fields[1] == "TRUE";
   record.path = fields[2];
   record.secure = fields[3] == "TRUE";
-  record.expires = std::strtoll(fields[4].c_str(), nullptr, 10);
+  record.expires = std::strtoll(std::string(fields[4]).c_str(), nullptr, 10);
   record.name = fields[5];
   record.value = fields[6];
   return record;
@@ -49,7 +34,7 @@ std::string LineOf(const CookieRecord& cookie) {
   // An expiry of 0 means a session cookie in the format, so a cookie that
   // ends in the past is given as 1, which the store drops.
   long long expires = cookie.expires < 0 ? 1 : static_cast<long long>(cookie.expires);
-  std::string line = cookie.http_only ? std::string(kHttpOnlyPrefix) : std::string();
+  std::string line = cookie.http_only ? std::string(internet::kHttpOnlyPrefix) : std::string();
   line += (cookie.include_subdomains ? "." : "") + cookie.domain + "\t";
   line += std::string(Truth(cookie.include_subdomains)) + "\t";
   line += (cookie.path.empty() ? "/" : cookie.path) + "\t";
