@@ -1,0 +1,22 @@
+#pragma once
+// The start command and the download of one product.
+
+#include "utilities/text/text_operations.h"
+
+namespace vorpek {
+
+/// Click handler of the start button: checks the address, probes it for a
+/// sign-in, and runs the single-product or the list download. Returns when
+/// that download has ended.
+void OnStartClicked();
+
+/// Downloads the product whose page is at `address` (only read) into its
+/// folder inside the save folder.
+void DownloadProduct(const Text& address);
+
+/// True once the main window has closed during a run: a download checks it
+/// before every request and every write and stops there, so that the process
+/// ends as after a normal close.
+bool RunStopped();
+
+}  // namespace vorpek
