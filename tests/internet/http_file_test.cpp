@@ -167,6 +167,19 @@ TEST(GetHttpFileTest, ATrickleThatKeepsComingIsReadWhole) {
   EXPECT_EQ(Read(server.Url("/trickle")), "slow");
 }
 
+// Header lines count as movement as much as body bytes do.
+TEST(GetHttpFileTest, AHeadThatTricklesInIsWaitedFor) {
+  const test_support::ScopedVariable timeout("VANTRELO_HTTP_TIMEOUT_SECONDS", "2");
+  RecordingServer server([](const RecordedRequest&) {
+    Reply reply{"HTTP/1.1 200 OK\r\n"};
+    for (const char* line : {"X-One: 1\r\n", "X-Two: 2\r\n", "Content-Length: 4\r\n\r\nhead"}) {
+      reply.paced.push_back({std::chrono::milliseconds(1500), line});
+    }
+    return reply;
+  });
+  EXPECT_EQ(Read(server.Url("/slow-head")), "head");
+}
+
 TEST(GetHttpFileTest, SilenceLongerThanTheTimeOutEndsTheReadWithTheBytesSoFar) {
   const test_support::ScopedVariable timeout("VANTRELO_HTTP_TIMEOUT_SECONDS", "2");
   RecordingServer server([](const RecordedRequest&) {
