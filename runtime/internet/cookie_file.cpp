@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
 #include <unordered_set>
 
 namespace rt::internet {
@@ -96,16 +98,26 @@ std::unordered_set<std::string> IdentitiesOf(const std::vector<std::string>& lin
 }
 
 // Holds an exclusive advisory lock on the file at `path` while it lives.
+// Another writer holds it for one read and one write of a small file; one
+// that holds it longer (a stopped process) is given up on after a while, so
+// that nothing waits for ever: the change then waits for the next write.
 class FileLock {
  public:
   explicit FileLock(const std::string& path)
       : file_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kFileMode)) {
     if (file_.get() < 0) return;
-    int result;
-    do {
-      result = flock(file_.get(), LOCK_EX);
-    } while (result != 0 && errno == EINTR);
-    locked_ = result == 0;
+    constexpr auto kPatience = std::chrono::seconds(10);
+    constexpr auto kPause = std::chrono::milliseconds(5);
+    const auto give_up = std::chrono::steady_clock::now() + kPatience;
+    while (true) {
+      if (flock(file_.get(), LOCK_EX | LOCK_NB) == 0) {
+        locked_ = true;
+        return;
+      }
+      if (errno != EWOULDBLOCK && errno != EINTR) return;
+      if (std::chrono::steady_clock::now() >= give_up) return;
+      std::this_thread::sleep_for(kPause);
+    }
   }
   bool locked() const { return locked_; }
 

@@ -4,6 +4,8 @@
 #include "runtime/internet/cookie_store.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -412,23 +414,31 @@ TEST_F(CookieStoreFileTest, ACookieOneProcessRemovesStaysRemovedWhileAnotherStor
 
 // Without the lock the file is not written at all; the download goes on
 // with the cookie in memory. A folder where the lock file belongs stops
-// even the superuser; a read-only folder stops everyone else.
+// even the superuser; a read-only folder stops everyone else; a lock that
+// another process never lets go of is given up on after a while.
 TEST_F(CookieStoreFileTest, AFileThatCannotBeLockedIsLeftAsItIsAndTheCookieKeptInMemory) {
   const std::string later = std::to_string(static_cast<long long>(std::time(nullptr)) + 3600);
   const std::string content = "127.0.0.1\tFALSE\t/\tFALSE\t" + later + "\tbefore\t1\n";
   const std::string folder = home_.path() + "/vantrelo";
-  enum class Blocker { kFolderInTheLocksPlace, kReadOnlyFolder };
-  for (Blocker blocker : {Blocker::kFolderInTheLocksPlace, Blocker::kReadOnlyFolder}) {
+  enum class Blocker { kFolderInTheLocksPlace, kReadOnlyFolder, kLockNeverReleased };
+  for (Blocker blocker :
+       {Blocker::kFolderInTheLocksPlace, Blocker::kReadOnlyFolder, Blocker::kLockNeverReleased}) {
     SCOPED_TRACE(static_cast<int>(blocker));
     std::filesystem::remove_all(folder);
     Write(FilePath(), content);
+    int held_lock = -1;
     if (blocker == Blocker::kFolderInTheLocksPlace) {
       std::filesystem::create_directories(FilePath() + ".lock");
+    } else if (blocker == Blocker::kLockNeverReleased) {
+      held_lock = open((FilePath() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      ASSERT_GE(held_lock, 0);
+      ASSERT_EQ(flock(held_lock, LOCK_EX), 0);
     } else {
       if (geteuid() == 0) continue;  // the superuser writes into any folder
       chmod(folder.c_str(), 0500);
     }
     Fetch({server_.Url("/set?fresh=1;+Max-Age=600"), server_.Url("/check")});
+    if (held_lock >= 0) close(held_lock);
     chmod(folder.c_str(), 0700);
     EXPECT_EQ(SortedItems(server_.Requests().back().Header("Cookie")),
               (std::vector<std::string>{"before=1", "fresh=1"}));
@@ -439,7 +449,7 @@ TEST_F(CookieStoreFileTest, AFileThatCannotBeLockedIsLeftAsItIsAndTheCookieKeptI
     }
     std::sort(entries.begin(), entries.end());
     std::vector<std::string> expected = {"cookies.txt"};
-    if (blocker == Blocker::kFolderInTheLocksPlace) expected.push_back("cookies.txt.lock");
+    if (blocker != Blocker::kReadOnlyFolder) expected.push_back("cookies.txt.lock");
     EXPECT_EQ(entries, expected);
   }
 }
