@@ -2,6 +2,9 @@
 
 #include <unistd.h>
 
+#include <QLoggingCategory>
+#include <QQuickWindow>
+
 #include <cstdlib>
 #include <string>
 
@@ -21,6 +24,18 @@ namespace {
     flags += flags.empty() ? "--no-sandbox" : " --no-sandbox";
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
   }
+  return true;
+}();
+
+// The engine draws its pages with Qt Quick's software scene graph: it then
+// needs no OpenGL context shared from the application's start, which would
+// slow the start of every run, whether the browser opens or not. Set before
+// any Quick scene exists (the library loads before any window is shown).
+[[maybe_unused]] const bool kSoftwareSceneGraph = [] {
+  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+  // The engine reports its graphics set-up on every start as information;
+  // QT_LOGGING_RULES still shows it when asked for.
+  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
   return true;
 }();
 
