@@ -16,6 +16,7 @@
 #include "downloader/program_state.h"
 #include "downloader/window/browser_window.h"
 #include "downloader/window/main_window.h"
+#include "runtime/internet/cookie_store.h"
 #include "runtime/kernel/codec.h"
 #include "runtime/kernel/qt_bridge.h"
 #include "tests/support/recording_server.h"
@@ -54,6 +55,11 @@ class BrowserWindowTest : public testing::Test {
     earlier_sign_in_ = vorpek::SignInPageAddress;
     vorpek::SignInPageAddress = sign_in_address_.c_str();
     vorpek::BrowserSucceeded = 0;
+    // Each test starts from an empty shared store, whatever ran before it.
+    for (rt::CookieRecord cookie : rt::SharedCookies()) {
+      cookie.expires = -1;
+      rt::StoreSharedCookie(cookie);
+    }
     original_ready_ = window().网页框1.已就绪;
     // The window's own handler still runs first; the test watches after it.
     window().网页框1.已就绪 = [this](const Text& address) {
@@ -70,6 +76,17 @@ class BrowserWindowTest : public testing::Test {
   }
 
   static vorpek::BrowserWindow& window() { return vorpek::TheBrowserWindow(); }
+
+ public:
+  /// The window's close button, as the user clicks it (after the handler
+  /// that is running now).
+  static void CloseAsUser() {
+    QTimer::singleShot(0, [] {
+      if (QWidget* top = rt::LiveWidget(window())) top->close();
+    });
+  }
+
+ protected:
 
   /// Serves `reply` at `path` from now on: a path with a query is served
   /// for that query alone, one without for every query.
@@ -104,14 +121,6 @@ class BrowserWindowTest : public testing::Test {
     on_ready_ = previous;
     EXPECT_FALSE(timed_out) << "the window was still open after " << limit_milliseconds << " ms";
     return result;
-  }
-
-  /// The window's close button, as the user clicks it (after the handler
-  /// that is running now).
-  static void CloseAsUser() {
-    QTimer::singleShot(0, [] {
-      if (QWidget* top = rt::LiveWidget(window())) top->close();
-    });
   }
 
   /// The requests the server got for `path`.
