@@ -2,13 +2,10 @@
 
 #include <unistd.h>
 
-#include <QLoggingCategory>
-#include <QQuickWindow>
-
 #include <cstdlib>
 #include <string>
 
-#include "runtime/browser/browser_control.h"
+#include "runtime/browser/browser_engine.h"
 #include "runtime/kernel/qt_bridge.h"
 
 namespace rt {
@@ -27,22 +24,11 @@ namespace {
   return true;
 }();
 
-// The engine draws its pages with Qt Quick's software scene graph: it then
-// needs no OpenGL context shared from the application's start, which would
-// slow the start of every run, whether the browser opens or not. Set before
-// any Quick scene exists (the library loads before any window is shown).
-[[maybe_unused]] const bool kSoftwareSceneGraph = [] {
-  QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-  // The engine reports its graphics set-up on every start as information;
-  // QT_LOGGING_RULES still shows it when asked for.
-  QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
-  return true;
-}();
-
 QWidget* CreateBrowserControl(Unit& unit, QWidget* parent) {
   auto* browser = dynamic_cast<WebBrowser*>(&unit);
-  if (!browser) return nullptr;
-  return new BrowserControl(*browser, parent);
+  const BrowserEngine* engine = browser ? TheBrowserEngine() : nullptr;
+  if (!engine) return nullptr;
+  return engine->create_control(*browser, parent);
 }
 
 // The kernel creates every web browser unit through the kit once it is loaded.

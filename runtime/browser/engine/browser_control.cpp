@@ -1,4 +1,4 @@
-#include "runtime/browser/browser_control.h"
+#include "runtime/browser/engine/browser_control.h"
 
 #include <QAuthenticator>
 #include <QCloseEvent>
@@ -14,7 +14,7 @@
 #include <QWebEngineScript>
 #include <memory>
 
-#include "runtime/browser/browser_profile.h"
+#include "runtime/browser/engine/browser_profile.h"
 #include "runtime/kernel/qt_bridge.h"
 
 namespace rt {
