@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTest>
 #include <QTimer>
 
 #include "runtime/browser/web_browser.h"
@@ -90,6 +94,54 @@ TEST(BrowserKitTest, RefusedUserAgentSettingsChangeNothing) {
   EXPECT_EQ(requests[0].Header("User-Agent"), accepted);
   // Without a title the page's address stands for it.
   EXPECT_EQ(title, Text::FromBytes(server.HostAndPort() + "/page"));
+}
+
+// Sends `url` dropped at the middle of `target`, as a drag from another
+// program ends there, each step handled before the next.
+void DropAddress(QWidget* target, const QUrl& url) {
+  auto* data = new QMimeData;
+  data->setUrls({url});
+  const QPointF middle(target->width() / 2.0, target->height() / 2.0);
+  QDragEnterEvent enter(middle.toPoint(), Qt::CopyAction | Qt::LinkAction, data, Qt::LeftButton,
+                        Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &enter);
+  QTest::qWait(200);
+  QDragMoveEvent move(middle.toPoint(), Qt::CopyAction | Qt::LinkAction, data, Qt::LeftButton,
+                      Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &move);
+  QTest::qWait(200);
+  QDropEvent drop(middle, Qt::CopyAction | Qt::LinkAction, data, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(target, &drop);
+  delete data;
+}
+
+TEST(BrowserKitTest, DroppedAddressIsOpenedInTheControl) {
+  test_support::RecordingServer server([](const test_support::RecordedRequest& request) {
+    return test_support::Ok("<html><body style=\"height:100%\"><p>" + request.Target() +
+                                "</p></body></html>",
+                            "text/html");
+  });
+  BrowserOnlyWindow window;
+  std::vector<std::string> ready;
+  window.browser.已就绪 = [&](const Text& address) {
+    ready.emplace_back(address.view());
+    if (ready.size() == 1) {
+      QWidget* control = rt::LiveWidget(window.browser);
+      QWidget* target = control->focusProxy() ? control->focusProxy() : control;
+      QTimer::singleShot(0, [target, &server] {
+        DropAddress(target, QUrl(QString::fromStdString(server.Url("/dropped"))));
+      });
+      return;
+    }
+    rt::CloseWindowUnit(window);
+  };
+  window.on_created = [&] { window.browser.Navigate(Text::FromBytes(server.Url("/first"))); };
+  QTimer watchdog;
+  QObject::connect(&watchdog, &QTimer::timeout, [&] { rt::CloseWindowUnit(window); });
+  watchdog.start(20000);
+  ASSERT_TRUE(rt::LoadWindow(window, nullptr, rt::LoadMode::kModal));
+  ASSERT_EQ(ready.size(), 2u);
+  EXPECT_EQ(ready[1], server.Url("/dropped"));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineSettings>
 #include <memory>
 
 #include "runtime/browser/engine/browser_profile.h"
@@ -96,6 +97,13 @@ BrowserControl::BrowserControl(WebBrowser& unit, QWidget* parent)
   LoadSharedCookiesIntoEngine();
   auto* page = new SilentPage(BrowserProfile(), this);
   setPage(page);
+  // The stored settings: an address dropped on the control is opened in it,
+  // a page's new window opens in it too (see OpenInstead), and a page that
+  // cannot be had shows the engine's error page.
+  QWebEngineSettings* settings = page->settings();
+  settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, true);
+  settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+  settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, true);
   connect(page, &QWebEnginePage::loadingChanged, this,
           [this](const QWebEngineLoadingInfo& info) { OnLoadingChanged(info); });
   connect(page, &QWebEnginePage::newWindowRequested, this,
