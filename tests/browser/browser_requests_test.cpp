@@ -1,6 +1,9 @@
 // What the embedded browser sends: its user agent on every request, and the
 // cookies it shares both ways with the downloader's reads.
+#include <QTest>
 #include <ctime>
+#include <filesystem>
+#include <functional>
 
 #include "runtime/internet/cookie_store.h"
 #include "runtime/internet/internet.h"
@@ -136,6 +139,38 @@ TEST_F(BrowserWindowTest, CookiesTheReadsChangeBetweenOpeningsReachTheBrowser) {
   const std::vector<RecordedRequest> third = RequestsFor("/signin");
   ASSERT_EQ(third.size(), 3u);
   EXPECT_EQ(third[2].HeaderCount("Cookie"), 0) << third[2].Header("Cookie");
+}
+
+// The files below `folder` whose names `wanted` accepts.
+std::vector<std::string> FilesBelow(const std::filesystem::path& folder,
+                                    const std::function<bool(const std::string&)>& wanted) {
+  std::vector<std::string> found;
+  std::error_code error;
+  for (auto entry = std::filesystem::recursive_directory_iterator(folder, error);
+       entry != std::filesystem::recursive_directory_iterator(); entry.increment(error)) {
+    if (wanted(entry->path().filename().string())) found.push_back(entry->path().string());
+  }
+  return found;
+}
+
+TEST_F(BrowserWindowTest, EngineKeepsItsCacheInTheCacheHomeAndNoCookieFile) {
+  Serve("/signin", HtmlReply(GbkPage("我的阿里", kSignedIn),
+                             {"Set-Cookie: kept_in_store=1; Path=/; Max-Age=3600",
+                              "Cache-Control: max-age=3600"}));
+  BrowserLoginMode = 1;
+  EXPECT_EQ(Show(Text()), 1);
+  const std::filesystem::path folder =
+      std::filesystem::path(std::getenv("XDG_CACHE_HOME")) / "vantrelo";
+  // The cache writes its entries a little after the page has come.
+  const auto is_entry = [](const std::string& name) { return name.ends_with("_0"); };
+  for (int round = 0; round < 100 && FilesBelow(folder / "Cache", is_entry).empty(); ++round) {
+    QTest::qWait(20);
+  }
+  EXPECT_FALSE(FilesBelow(folder / "Cache", is_entry).empty());
+  const std::vector<std::string> cookie_files = FilesBelow(
+      folder, [](const std::string& name) { return name.find("Cookies") != std::string::npos; });
+  EXPECT_TRUE(cookie_files.empty()) << cookie_files.front();
+  EXPECT_NE(FindCookie(rt::SharedCookies(), "kept_in_store"), nullptr);
 }
 
 }  // namespace
