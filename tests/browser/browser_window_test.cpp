@@ -3,6 +3,7 @@
 #include <QApplication>
 
 #include "tests/browser/browser_fixture.h"
+#include "tests/support/private_desktop.h"
 
 namespace test_browser {
 namespace {
@@ -178,6 +179,29 @@ TEST_F(BrowserWindowTest, OpensMaximisedWithItsCaptionAndTheControlShown) {
   EXPECT_TRUE(control_visible);
   EXPECT_EQ(caption, "需要登录后才能正常下载 (登录任意阿里巴巴账号)"_t);
   EXPECT_FALSE(window().网页框1.Design().visible);
+}
+
+TEST_F(BrowserWindowTest, IsModalOverTheMainWindow) {
+  // The main window's created event looks for the desktop: a private one.
+  test_support::PrivateDesktop desktop;
+  vorpek::MainWindow& main_window = vorpek::TheMainWindow();
+  ASSERT_TRUE(rt::LoadWindow(main_window, nullptr, rt::LoadMode::kModeless));
+  Serve("/signin", HtmlReply(GbkPage("登录", "")));
+  BrowserLoginMode = 1;
+  QWidget* owner = nullptr;
+  Qt::WindowModality modality = Qt::NonModal;
+  on_ready_ = [&](const std::string&) {
+    QWidget* top = rt::LiveWidget(window());
+    owner = top->parentWidget();
+    modality = top->windowModality();
+    CloseAsUser();
+  };
+  EXPECT_EQ(Show(Text()), 0);
+  EXPECT_EQ(owner, rt::LiveWidget(main_window));
+  EXPECT_EQ(modality, Qt::WindowModal);
+  EXPECT_TRUE(main_window.IsLoaded());
+  rt::CloseWindowUnit(main_window);
+  for (int round = 0; round < 100 && main_window.IsLoaded(); ++round) rt::ProcessEvents();
 }
 
 TEST_F(BrowserWindowTest, LoadedClosedAndLoadedAgainWorksTheSecondTime) {
