@@ -117,12 +117,13 @@ TEST_F(BrowserWindowTest, EmptyAddressKeepsTheEarlierTarget) {
 }
 
 TEST_F(BrowserWindowTest, SecondSuccessBeforeTheCloseKeepsTheLaterCapture) {
-  // The element changes every few milliseconds, so each capture differs.
+  // The element changes on every task the page runs, so no two captures match.
   Serve("/product",
         HtmlReply(GbkPage("宝贝",
                           "<div id=\"doc\" class=\"J_DetailInside mod-detail-hd\">0</div>"
-                          "<script>var n=0;setInterval(function(){"
-                          "document.getElementById('doc').textContent=++n},5)</script>")));
+                          "<script>var n=0,c=new MessageChannel();c.port1.onmessage=function(){"
+                          "document.getElementById('doc').textContent=++n;c.port2.postMessage(0)};"
+                          "c.port2.postMessage(0)</script>")));
   BrowserLoginMode = 0;
   Text first;
   Text second;
