@@ -25,8 +25,8 @@ Text FetchListingPage(const Text& address) {
 // so a "pageNum" the listing address already carries is renamed out of the
 // way and a query is opened when there is none.
 Text BaseAddress(const Text& listing_address) {
-  Text base = BatchReplace(listing_address, std::nullopt, std::nullopt, std::nullopt, "pageNum"_t,
-                           "gkdk"_t);
+  Text base = BatchReplace(listing_address, std::nullopt, std::nullopt, std::nullopt,
+                           "pageNum"_t, "gkdk"_t);
   if (FindText(base, "?"_t) == -1) base += "?"_t;
   return base;
 }
