@@ -104,25 +104,6 @@ bool RecordingOpener::NothingOpened() const {
   return !std::ifstream(record_).good();
 }
 
-std::map<std::string, std::string> Tree(const fs::path& folder) {
-  std::map<std::string, std::string> tree;
-  if (!fs::is_directory(folder)) return tree;
-  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
-    const std::string relative = fs::relative(entry.path(), folder).string();
-    if (entry.is_directory()) {
-      tree[relative + "/"] = "";
-    } else {
-      tree[relative] = ReadFile(entry.path());
-    }
-  }
-  return tree;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), {}};
-}
-
 void DownloadTest::SetUp() {
   MainWindowTest::SetUp();
   SetSaveFolder(SaveFolder().string());
@@ -146,30 +127,6 @@ void DownloadTest::SetTicked(const char* check_box, bool ticked) {
 }
 
 void DownloadTest::ClickStart() { QTest::mouseClick(Find("按钮_开始下载"), Qt::LeftButton); }
-
-std::map<std::string, std::string> DownloadTest::StandardProductTree() const {
-  using test_support::ImageBytes;
-  const std::string folder = ProductName() + "/";
-  const std::string description = market_.Fixture("description_expected.htm");
-  return {
-      {folder, ""},
-      {folder + "宝贝主图/", ""},
-      {folder + "宝贝主图/主图1.jpg", ImageBytes("/img/main1.jpg")},
-      {folder + "宝贝主图/主图2.jpg", ImageBytes("/img/main2.jpg")},
-      {folder + "宝贝主图/主图3.jpg", ImageBytes("/img/main1.jpg")},
-      {folder + "宝贝颜色图/", ""},
-      {folder + "宝贝颜色图/红色.jpg", ImageBytes("/img/c1.jpg")},
-      {folder + "宝贝颜色图/蓝 白億嘰.jpg", ImageBytes("/img/c2.jpg")},
-      {folder + "描述源码.htm", description},
-      {folder + "详情图片/", ""},
-      {folder + "详情图片/1__d1.jpg", ImageBytes("/dimg/d1.jpg")},
-      {folder + "详情图片/2__d2.png?x=1", ImageBytes("/dimg/d2.png?x=1")},
-      {folder + "详情图片/3__d1.jpg", ImageBytes("/dimg/d1.jpg")},
-      {folder + ProductName() + ".url",
-       "[InternetShortcut]\r\nURL=" + market_.Url(test_support::FixtureMarketplace::kProductPath) +
-           "\r\n"},
-  };
-}
 
 std::vector<std::string> DownloadTest::OutsideSaveFolder() const {
   std::vector<std::string> outside;

@@ -15,14 +15,13 @@
 #include <vector>
 
 #include "downloader/window/main_window.h"
+#include "tests/download/product_tree.h"
 #include "tests/main_window/main_window_fixture.h"
 #include "tests/support/fixture_marketplace.h"
 #include "tests/support/scoped_variable.h"
 #include "tests/support/temporary_folder.h"
 
 namespace test_download {
-
-namespace fs = std::filesystem;
 
 /// One message box as it was shown.
 struct ShownMessage {
@@ -81,12 +80,6 @@ class RecordingOpener {
   test_support::ScopedVariable path_;
 };
 
-/// Regular files under `folder` (relative paths, "/" between) with their
-/// content; folders appear as "name/" with an empty content.
-std::map<std::string, std::string> Tree(const fs::path& folder);
-
-std::string ReadFile(const fs::path& path);
-
 class DownloadTest : public test_main_window::MainWindowTest {
  protected:
   void SetUp() override;
@@ -99,10 +92,11 @@ class DownloadTest : public test_main_window::MainWindowTest {
   void SetTicked(const char* check_box, bool ticked);
   /// Clicks the real start button; returns when its handler has.
   void ClickStart();
-  /// The standard product's folder name: 億嘰春装 连衣裙.
-  static std::string ProductName() { return "億嘰春装 连衣裙"; }
-  /// What the standard product with every box ticked leaves in its folder.
-  std::map<std::string, std::string> StandardProductTree() const;
+  /// What the standard product with every box ticked leaves in the save
+  /// folder.
+  std::map<std::string, std::string> StandardProductTree() const {
+    return test_download::StandardProductTree(market_);
+  }
   /// Every entry of root that is not the save folder: what was written
   /// outside it.
   std::vector<std::string> OutsideSaveFolder() const;
