@@ -159,6 +159,65 @@ TEST_F(ProductDownloadTest, ColoursComeFromTheSkuTableWhenTheListIsMissing) {
   EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{kClosingQuestion});
 }
 
+// Regions are cut with their markers compared exactly, items collected
+// ignoring case; a region without its end counts as missing.
+TEST_F(ProductDownloadTest, RegionsAndItemsAreFoundAsTheirMarkersSay) {
+  const std::string host = market_.Host();
+  auto item = [&](const std::string& image, const std::string& title) {
+    return "<li title=\"" + title + "\" data='{\"original\":\"//" + host + "/img/" + image +
+           "\"}'></li>";
+  };
+  struct Row {
+    std::string page;
+    std::map<std::string, std::string> colours;  // 宝贝颜色图 by name
+    std::vector<std::string> main_images;        // 宝贝主图, in order
+    bool no_colours_message;
+  } const rows[] = {
+      // "list-leading" without "</ul>" after it: the SKU table is tried.
+      {"<title>a</title><div class=\"list-leading\">" + item("c1.jpg", "甲") +
+           "</div><table class=\"table-sku\">" + item("c2.jpg", "乙") + "</table>",
+       {{"乙.jpg", "/img/c2.jpg"}},
+       {},
+       false},
+      // Region markers in other capitals are not found; the item markers are.
+      {"<title>b</title><ul class=\"Tab-Content-Container\">" + item("main1.jpg", "x") +
+           "</ul><ul class=\"tab-content-container\"><li data='{\"ORIGINAL\":\"//" + host +
+           "/img/main2.jpg\"}'></li></ul><ul class=\"List-Leading\">" + item("c1.jpg", "丙") +
+           "</ul>",
+       {},
+       {"/img/main2.jpg"},
+       true},
+      // Two colours cleaning to one name: the later one's image stays.
+      {"<title>c</title><ul class=\"list-leading\">" + item("c1.jpg", "红 色") +
+           item("c2.jpg", "红色") + "</ul>",
+       {{"红色.jpg", "/img/c2.jpg"}},
+       {},
+       false},
+  };
+  for (const Row& row : rows) {
+    const std::string name = row.page.substr(7, 1);
+    market_.Serve("/" + name + ".html", Gbk(row.page));
+    SetAddress(market_.Url("/" + name + ".html"));
+    ClickStart();
+    const std::map<std::string, std::string> tree = Tree(SaveFolder() / name);
+    std::map<std::string, std::string> colours;
+    std::vector<std::string> main_images;
+    for (const auto& [path, bytes] : tree) {
+      if (path.starts_with("宝贝颜色图/") && !path.ends_with("/")) colours[path.substr(16)] = bytes;
+      if (path.starts_with("宝贝主图/") && !path.ends_with("/")) main_images.push_back(bytes);
+    }
+    std::map<std::string, std::string> expected_colours;
+    for (const auto& [file, target] : row.colours) expected_colours[file] = ImageBytes(target);
+    std::vector<std::string> expected_main;
+    for (const std::string& target : row.main_images) expected_main.push_back(ImageBytes(target));
+    EXPECT_EQ(colours, expected_colours) << name;
+    EXPECT_EQ(main_images, expected_main) << name;
+    EXPECT_TRUE(tree.contains("宝贝颜色图/")) << name;
+  }
+  EXPECT_EQ(boxes_.Texts(), (std::vector<std::string>{kClosingQuestion, kNoColours,
+                                                      kClosingQuestion, kClosingQuestion}));
+}
+
 TEST_F(ProductDownloadTest, BoxesUntickedAndAFolderChangedDuringAnEarlierPartApplyToTheRest) {
   const fs::path other = fs::path(root_.path()) / "另一个";
   button_.OnCaption("正在下载宝贝主图数据", [&] {
