@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -88,6 +89,15 @@ TEST_F(SavedFileTest, RefusedTargetsChangeNothingAndLeaveNoTemporary) {
   EXPECT_FALSE(SaveFile(Text(), Bytes("x")));
   EXPECT_TRUE(fs::is_directory(HostOf("folder.jpg")));
   EXPECT_EQ(Names(folder_.path()), std::set<std::string>{"folder.jpg"});
+}
+
+TEST_F(SavedFileTest, AReadOnlyFileIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  WriteFile(HostOf("a.jpg"), "earlier");
+  fs::permissions(HostOf("a.jpg"), fs::perms::owner_read);
+  EXPECT_FALSE(SaveFile(PathOf("a.jpg"), Bytes("new")));
+  EXPECT_EQ(ReadFile(HostOf("a.jpg")), "earlier");
+  EXPECT_EQ(Names(folder_.path()), std::set<std::string>{"a.jpg"});
 }
 
 TEST_F(SavedFileTest, AWriteThatFailsPartWayKeepsTheOldFileAndNoPart) {
