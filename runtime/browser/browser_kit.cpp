@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "runtime/browser/browser_control.h"
+#include "runtime/browser/browser_engine.h"
 #include "runtime/kernel/qt_bridge.h"
 
 namespace rt {
@@ -26,8 +26,9 @@ namespace {
 
 QWidget* CreateBrowserControl(Unit& unit, QWidget* parent) {
   auto* browser = dynamic_cast<WebBrowser*>(&unit);
-  if (!browser) return nullptr;
-  return new BrowserControl(*browser, parent);
+  const BrowserEngine* engine = browser ? TheBrowserEngine() : nullptr;
+  if (!engine) return nullptr;
+  return engine->create_control(*browser, parent);
 }
 
 // The kernel creates every web browser unit through the kit once it is loaded.

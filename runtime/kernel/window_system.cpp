@@ -80,8 +80,6 @@ bool StartWindowSystem(int argc, char** argv) {
     return false;
   }
   StoreArguments(argc, argv);
-  // Qt WebEngine needs contexts shared from the start.
-  QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
   // Lives until the process ends: the launcher ends it with exit(), and
   // destroying Qt's application object during exit would race the libraries'
   // own teardown.

@@ -1,4 +1,4 @@
-#include "runtime/browser/browser_profile.h"
+#include "runtime/browser/engine/browser_profile.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "runtime/browser/browser_control.h"
+#include "runtime/browser/engine/browser_control.h"
 
 #include <QAuthenticator>
 #include <QCloseEvent>
@@ -8,12 +8,14 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWebEngineCertificateError>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
+#include <QWebEngineSettings>
 #include <memory>
 
-#include "runtime/browser/browser_profile.h"
+#include "runtime/browser/engine/browser_profile.h"
 #include "runtime/kernel/qt_bridge.h"
 
 namespace rt {
@@ -95,9 +97,17 @@ BrowserControl::BrowserControl(WebBrowser& unit, QWidget* parent)
   LoadSharedCookiesIntoEngine();
   auto* page = new SilentPage(BrowserProfile(), this);
   setPage(page);
-  connect(page, &QWebEnginePage::loadFinished, this, [this] { QueueDocumentReady(url()); });
+  // The stored settings: an address dropped on the control is opened in it,
+  // a page's new window opens in it too (see OpenInstead), and a page that
+  // cannot be had shows the engine's error page.
+  QWebEngineSettings* settings = page->settings();
+  settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, true);
+  settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, true);
+  settings->setAttribute(QWebEngineSettings::ErrorPageEnabled, true);
+  connect(page, &QWebEnginePage::loadingChanged, this,
+          [this](const QWebEngineLoadingInfo& info) { OnLoadingChanged(info); });
   connect(page, &QWebEnginePage::newWindowRequested, this,
-          [this](QWebEngineNewWindowRequest& request) { Navigate(request.requestedUrl()); });
+          [this](QWebEngineNewWindowRequest& request) { OpenInstead(request.requestedUrl()); });
   connect(page, &QWebEnginePage::certificateError, this,
           [](QWebEngineCertificateError error) { error.rejectCertificate(); });
   connect(page, &QWebEnginePage::authenticationRequired, this,
@@ -128,6 +138,34 @@ bool BrowserControl::RaiseBeforeNavigate(const QUrl& url) {
         this, [this] { RaisePendingDocumentReady(); }, Qt::QueuedConnection);
   }
   return !cancel;
+}
+
+void BrowserControl::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
+  if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
+    loading_ = true;
+    return;
+  }
+  loading_ = false;
+  // A failure shows an error page, or keeps the page on display (a download,
+  // a stop): only a document on display is announced.
+  const bool shown = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
+                     (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.isErrorPage());
+  if (shown) QueueDocumentReady(info.url());
+  if (deferred_address_.isEmpty()) return;
+  OpenInstead(deferred_address_);
+  deferred_address_.clear();
+}
+
+void BrowserControl::OpenInstead(const QUrl& url) {
+  // A load started while the engine is still loading a page (a window opened
+  // by a script of a page that loads) never reports its end: it waits.
+  if (loading_) {
+    deferred_address_ = url;
+    return;
+  }
+  // Outside the engine's own call, which is still running.
+  QMetaObject::invokeMethod(
+      this, [this, url] { Navigate(url); }, Qt::QueuedConnection);
 }
 
 void BrowserControl::QueueDocumentReady(const QUrl& url) {

@@ -3,6 +3,7 @@
 // profile, which raises the unit's events and answers its lookups.
 
 #include <QString>
+#include <QWebEngineLoadingInfo>
 #include <QUrl>
 #include <QWebEngineView>
 #include <deque>
@@ -32,11 +33,17 @@ class BrowserControl final : public QWebEngineView {
   bool RaiseBeforeNavigate(const QUrl& url);
 
  private:
+  void OnLoadingChanged(const QWebEngineLoadingInfo& info);
+  /// Opens `url` of a page's new window in the control, once the page on
+  /// display has loaded.
+  void OpenInstead(const QUrl& url);
   void QueueDocumentReady(const QUrl& url);
   void RaisePendingDocumentReady();
 
   WebBrowser* unit_;
   int handlers_running_ = 0;
+  bool loading_ = false;
+  QUrl deferred_address_;
   std::deque<QUrl> pending_ready_;
 };
 
