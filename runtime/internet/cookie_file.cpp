@@ -2,11 +2,17 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <thread>
+#include <unordered_set>
 
 namespace rt::internet {
 namespace {
@@ -84,6 +90,43 @@ class FileDescriptor {
   int descriptor_;
 };
 
+// The identities of `lines`.
+std::unordered_set<std::string> IdentitiesOf(const std::vector<std::string>& lines) {
+  std::unordered_set<std::string> identities;
+  for (const std::string& line : lines) identities.insert(CookieIdentity(line));
+  return identities;
+}
+
+// Holds an exclusive advisory lock on the file at `path` while it lives.
+// Another writer holds it for one read and one write of a small file; one
+// that holds it longer (a stopped process) is given up on after a while, so
+// that nothing waits for ever: the change then waits for the next write.
+class FileLock {
+ public:
+  explicit FileLock(const std::string& path)
+      : file_(open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kFileMode)) {
+    if (file_.get() < 0) return;
+    constexpr auto kPatience = std::chrono::seconds(10);
+    constexpr auto kPause = std::chrono::milliseconds(5);
+    const auto give_up = std::chrono::steady_clock::now() + kPatience;
+    while (true) {
+      if (flock(file_.get(), LOCK_EX | LOCK_NB) == 0) {
+        locked_ = true;
+        return;
+      }
+      if (errno != EWOULDBLOCK && errno != EINTR) return;
+      if (std::chrono::steady_clock::now() >= give_up) return;
+      std::this_thread::sleep_for(kPause);
+    }
+  }
+  bool locked() const { return locked_; }
+
+ private:
+  // Closing the descriptor releases the lock.
+  FileDescriptor file_;
+  bool locked_ = false;
+};
+
 }  // namespace
 
 std::string CookieFilePath() {
@@ -113,6 +156,28 @@ std::vector<std::string_view> CookieLineFields(std::string_view line, bool* http
   }
 }
 
+std::string CookieIdentity(std::string_view line) {
+  std::vector<std::string_view> fields = CookieLineFields(line);
+  fields.resize(7);
+  std::string_view domain = fields[0];
+  domain.remove_prefix(std::min(domain.find_first_not_of('.'), domain.size()));
+  std::string identity(domain);
+  std::transform(identity.begin(), identity.end(), identity.begin(),
+                 [](unsigned char byte) { return static_cast<char>(std::tolower(byte)); });
+  // Tabs cannot stand inside a field, so they part the fields unambiguously.
+  for (int field : {1, 2, 5}) {
+    identity += '\t';
+    identity += fields[field];
+  }
+  return identity;
+}
+
+long long CookieExpiry(std::string_view line) {
+  std::vector<std::string_view> fields = CookieLineFields(line);
+  if (fields.size() < 5) return 0;
+  return std::strtoll(std::string(fields[4]).c_str(), nullptr, 10);
+}
+
 bool IsCookieLine(std::string_view line) {
   if (line.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) return false;
   std::vector<std::string_view> fields = CookieLineFields(line);
@@ -135,7 +200,6 @@ std::optional<std::vector<std::string>> ReadCookieFile(const std::string& path) 
     if (count == 0) break;
     content.append(buffer, static_cast<std::size_t>(count));
   }
-  if (content.find('\0') != std::string::npos) return std::nullopt;
   std::vector<std::string> lines;
   std::string_view rest = content;
   while (!rest.empty()) {
@@ -143,8 +207,9 @@ std::optional<std::vector<std::string>> ReadCookieFile(const std::string& path) 
     std::string_view line = rest.substr(0, end);
     rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
     if (line.ends_with('\r')) line.remove_suffix(1);
-    if (IsIgnoredLine(line)) continue;
-    if (!IsCookieLine(line)) return std::nullopt;
+    // A damaged line is passed over rather than spoiling the file: the next
+    // write would otherwise replace every good cookie in it.
+    if (IsIgnoredLine(line) || !IsCookieLine(line)) continue;
     lines.emplace_back(line);
   }
   return lines;
@@ -158,12 +223,37 @@ bool WriteCookieFile(const std::string& path, const std::vector<std::string>& li
   std::string temporary = path + ".XXXXXX";
   FileDescriptor file(mkostemp(temporary.data(), O_CLOEXEC));
   if (file.get() < 0) return false;
-  bool written = fchmod(file.get(), kFileMode) == 0 && WriteAll(file.get(), content);
+  // Flushed before the rename, so that a crash leaves the old file or the
+  // new one, never a new name over missing bytes.
+  bool written =
+      fchmod(file.get(), kFileMode) == 0 && WriteAll(file.get(), content) && fsync(file.get()) == 0;
   if (!file.Close() || !written || rename(temporary.c_str(), path.c_str()) != 0) {
     unlink(temporary.c_str());
     return false;
   }
   return true;
+}
+
+bool UpdateCookieFile(const std::string& path, const CookieChanges& changes, long long now) {
+  std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos || !MakeFolders(path.substr(0, slash))) return false;
+  FileLock lock(path + ".lock");
+  if (!lock.locked()) return false;
+  // What another process wrote since this one last looked stays; only this
+  // process's own changes are laid over it.
+  std::vector<std::string> present = ReadCookieFile(path).value_or(std::vector<std::string>());
+  std::unordered_set<std::string> replaced = IdentitiesOf(changes.stored);
+  std::unordered_set<std::string> removed = IdentitiesOf(changes.removed);
+  std::vector<std::string> lines;
+  for (std::string& line : present) {
+    long long expiry = CookieExpiry(line);
+    if (expiry == 0 || expiry <= now) continue;  // the file keeps persistent cookies only
+    std::string identity = CookieIdentity(line);
+    if (replaced.contains(identity) || removed.contains(identity)) continue;
+    lines.push_back(std::move(line));
+  }
+  lines.insert(lines.end(), changes.stored.begin(), changes.stored.end());
+  return WriteCookieFile(path, lines);
 }
 
 }  // namespace rt::internet

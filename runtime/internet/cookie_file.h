@@ -4,7 +4,9 @@
 // TRUE/FALSE, path, secure TRUE/FALSE, expiry in seconds since 1970 with 0
 // for a session cookie, name, value; "#HttpOnly_" before the domain marks an
 // HTTP-only cookie; other lines beginning with "#" and blank lines are
-// ignored).
+// ignored). Several processes share the file: each writes it through
+// UpdateCookieFile, which merges under a lock, so none loses another's
+// cookies.
 
 #include <optional>
 #include <string>
@@ -28,14 +30,46 @@ std::vector<std::string_view> CookieLineFields(std::string_view line, bool* http
 /// True when `line` is a cookie line of the format.
 bool IsCookieLine(std::string_view line);
 
+/// What a cookie line is known by: its domain (letter case and leading "."
+/// ignored), the subdomains field, the path and the name. Two cookie lines
+/// of one identity are two versions of one cookie.
+std::string CookieIdentity(std::string_view line);
+
+/// The expiry field of a cookie line; 0 for a session cookie (and for a
+/// line without the field).
+long long CookieExpiry(std::string_view line);
+
 /// The cookie lines of the file at `path`, in order: none for a missing file;
-/// nullopt when the file cannot be read or holds a line that is neither a
-/// cookie line, a comment nor blank, or a zero byte.
+/// nullopt when the file cannot be read. Lines that are not cookie lines (a
+/// zero byte spoils only its own line) are skipped like comments, so one
+/// damaged line never costs the others.
 std::optional<std::vector<std::string>> ReadCookieFile(const std::string& path);
 
 /// Replaces the file at `path` with a header comment and `lines`, at once
-/// (a new file renamed over the old), mode 0600; makes missing folders with
-/// mode 0700. False when that fails; the old file is then unchanged.
+/// (a new file, flushed to disk, renamed over the old), mode 0600; makes
+/// missing folders with mode 0700. False when that fails; the old file is
+/// then unchanged.
 bool WriteCookieFile(const std::string& path, const std::vector<std::string>& lines);
+
+/// What one process changed in its cookies since it last read or wrote them.
+struct CookieChanges {
+  /// Cookie lines that replace the line of their identity, or are added.
+  std::vector<std::string> stored;
+  /// Cookie lines whose identity goes out of the file.
+  std::vector<std::string> removed;
+
+  bool empty() const { return stored.empty() && removed.empty(); }
+};
+
+/// Merges `changes` into the file at `path` as it is now: holding an
+/// advisory lock (flock) on `path` + ".lock", which every writer takes and
+/// which stays in place, it reads the file afresh (one that cannot be read
+/// counts as empty), keeps its persistent cookie lines that have not expired
+/// at `now` (seconds since 1970), in order, applies `changes` (new lines
+/// after the old ones) and writes the result with WriteCookieFile. Waits
+/// while another process holds the lock. False, the file unchanged, when the
+/// lock file cannot be made or locked (a read-only folder) or the write
+/// fails.
+bool UpdateCookieFile(const std::string& path, const CookieChanges& changes, long long now);
 
 }  // namespace rt::internet

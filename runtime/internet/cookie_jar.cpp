@@ -1,25 +1,10 @@
 #include "runtime/internet/cookie_jar.h"
 
-#include <cstdlib>
 #include <ctime>
-#include <string_view>
 
 #include "runtime/internet/cookie_file.h"
 
 namespace rt::internet {
-namespace {
-
-// The expiry field of a cookie line: the fifth, counted from 0 as 4.
-long long ExpiryOf(std::string_view line) {
-  for (int field = 0; field < 4; ++field) {
-    std::size_t tab = line.find('\t');
-    if (tab == std::string_view::npos) return 0;
-    line.remove_prefix(tab + 1);
-  }
-  return std::strtoll(std::string(line.substr(0, line.find('\t'))).c_str(), nullptr, 10);
-}
-
-}  // namespace
 
 CookieJar& CookieJar::Shared() {
   static CookieJar jar;
@@ -40,6 +25,8 @@ CookieJar::CookieJar() : handle_(NewEasyHandle()), path_(CookieFilePath()) {
   for (const std::string& line : *lines) {
     curl_easy_setopt(handle_.get(), CURLOPT_COOKIELIST, line.c_str());
   }
+  // In curl's own form, so that comparing with it later shows only changes.
+  synced_ = PersistentLocked();
 }
 
 CookieJar::~CookieJar() {
@@ -80,20 +67,36 @@ std::vector<std::string> CookieJar::LinesLocked() {
   StringList owned(list);
   long long now = static_cast<long long>(std::time(nullptr));
   for (curl_slist* item = list; item != nullptr; item = item->next) {
-    long long expiry = ExpiryOf(item->data);
+    long long expiry = CookieExpiry(item->data);
     if (expiry != 0 && expiry <= now) continue;
     lines.emplace_back(item->data);
   }
   return lines;
 }
 
+std::map<std::string, std::string> CookieJar::PersistentLocked() {
+  std::map<std::string, std::string> persistent;
+  for (std::string& line : LinesLocked()) {
+    if (CookieExpiry(line) != 0) persistent[CookieIdentity(line)] = std::move(line);
+  }
+  return persistent;
+}
+
 void CookieJar::SaveLocked() {
   if (path_.empty()) return;
-  std::vector<std::string> persistent;
-  for (std::string& line : LinesLocked()) {
-    if (ExpiryOf(line) != 0) persistent.push_back(std::move(line));
+  std::map<std::string, std::string> persistent = PersistentLocked();
+  CookieChanges changes;
+  for (const auto& [identity, line] : persistent) {
+    auto synced = synced_.find(identity);
+    if (synced == synced_.end() || synced->second != line) changes.stored.push_back(line);
   }
-  WriteCookieFile(path_, persistent);
+  // Gone from memory: removed here, expired, or become a session cookie.
+  for (const auto& [identity, line] : synced_) {
+    if (!persistent.contains(identity)) changes.removed.push_back(line);
+  }
+  if (changes.empty()) return;
+  if (!UpdateCookieFile(path_, changes, static_cast<long long>(std::time(nullptr)))) return;
+  synced_ = std::move(persistent);
 }
 
 void CookieJar::Lock(CURL*, curl_lock_data data, curl_lock_access, void* jar) {

@@ -2,12 +2,17 @@
 // Internal to internet.rtl: the process's one shared cookie store, a curl
 // share handle for cookies that every transfer using the store is attached
 // to, kept in the cookie file (cookie_file.h). Loaded from the file on first
-// use: a file that cannot be read or is damaged counts as empty and stays as
-// it is until a cookie arrives. Persistent cookies are written back whenever
-// cookies arrive; session cookies never are, so they end with the process.
-// Safe to use from several threads.
+// use: a file that cannot be read counts as empty, damaged lines of it are
+// passed over, and the file stays as it is until a cookie arrives. Whenever
+// cookies arrive, what this process changed in its persistent cookies (set,
+// replaced or removed) is merged into the file as it is then, so cookies
+// that other processes wrote meanwhile stay; session cookies never reach
+// it, so they end with the process. When the file cannot be locked or
+// written, the cookies stay in memory and the change is merged on the next
+// write. Safe to use from several threads.
 
 #include <array>
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -43,6 +48,8 @@ class CookieJar {
  private:
   CookieJar();
   std::vector<std::string> LinesLocked();
+  // The persistent cookies in memory, by identity.
+  std::map<std::string, std::string> PersistentLocked();
   void SaveLocked();
 
   static void Lock(CURL* handle, curl_lock_data data, curl_lock_access access, void* jar);
@@ -53,6 +60,9 @@ class CookieJar {
   std::mutex mutex_;   // guards handle_ and the file
   std::array<std::mutex, CURL_LOCK_DATA_LAST> share_locks_;
   std::string path_;
+  // The persistent cookies as this process last read or wrote the file: what
+  // differs from them now is what it has changed.
+  std::map<std::string, std::string> synced_;
 };
 
 }  // namespace rt::internet

@@ -5,8 +5,13 @@
 // in $XDG_DATA_HOME/vantrelo/cookies.txt (default ~/.local/share/vantrelo/
 // cookies.txt), Netscape format, mode 0600 in a folder made with mode 0700:
 // persistent cookies outlive the run, session cookies end with the process.
-// A file that cannot be read or is damaged counts as empty and is left as it
-// is until a cookie arrives. A browser syncs by taking every cookie out
+// A file that cannot be read counts as empty, lines of it that are not
+// cookies are passed over, and the file is left as it is until a cookie
+// arrives. Several processes may keep cookies in the file at once: each
+// merges only its own changes into it, so none loses another's cookies and a
+// cookie one removed stays removed. When the file cannot be locked or
+// written (a read-only folder), the cookies stay in memory for the process
+// and the file as it is. A browser syncs by taking every cookie out
 // (SharedCookies) and putting each of its own in, or out, as it is set or
 // removed (StoreSharedCookie).
 

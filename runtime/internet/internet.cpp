@@ -1,5 +1,7 @@
 #include "runtime/internet/internet.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -10,8 +12,8 @@ namespace rt {
 namespace {
 
 constexpr char kUserAgent[] = "Mozilla/4.0 (compatible; MSIE 6.0; Windows NT 5.0)";
-// A server may announce any length; beyond this the body grows as it comes.
-constexpr curl_off_t kLargestReservation = curl_off_t{256} << 20;
+// The first room a body of unknown length gets.
+constexpr std::size_t kFirstRoom = std::size_t{64} << 10;
 
 std::string_view TrimBlanks(std::string_view text) {
   std::size_t begin = text.find_first_not_of(" \t");
@@ -19,24 +21,42 @@ std::string_view TrimBlanks(std::string_view text) {
   return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
 }
 
-// The body being received and the handle receiving it.
+// The body being received, the handle receiving it and the most it may hold.
 struct Download {
   CURL* handle = nullptr;
+  std::size_t limit = 0;
   std::string body;
 };
 
+// Room for at least `needed` bytes of a body that may hold `limit`: the
+// smallest of limit, limit / 2, limit / 4, ... that holds it. Each step at
+// least doubles the room, and the last is the limit itself, so the old and
+// the new buffer together never hold more than the limit while the body is
+// copied over (doubling on past a room just below the limit would).
+std::size_t RoomFor(std::size_t needed, std::size_t limit) {
+  std::size_t room = limit;
+  while (room / 2 >= needed && room / 2 >= kFirstRoom) room /= 2;
+  return room;
+}
+
 size_t CollectBody(char* data, size_t size, size_t count, void* target) {
   Download* download = static_cast<Download*>(target);
-  if (download->body.empty()) {
+  std::string& body = download->body;
+  std::size_t arriving = size * count;
+  std::size_t taken = std::min(arriving, download->limit - body.size());
+  if (body.empty() && taken > 0) {
     // Room for the announced length at once spares the copies of growing.
     curl_off_t length = -1;
     curl_easy_getinfo(download->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    if (length > 0 && length <= kLargestReservation) {
-      download->body.reserve(static_cast<std::size_t>(length));
-    }
+    bool announced = length > 0 && static_cast<std::uint64_t>(length) <= download->limit;
+    body.reserve(announced ? static_cast<std::size_t>(length) : RoomFor(taken, download->limit));
   }
-  download->body.append(data, size * count);
-  return size * count;
+  if (body.size() + taken > body.capacity()) {
+    body.reserve(RoomFor(body.size() + taken, download->limit));
+  }
+  body.append(data, taken);
+  // Taking less than arrived fails the transfer: the body is over the limit.
+  return taken;
 }
 
 // One easy handle per thread, set up once: curl keeps its connections (and
@@ -46,7 +66,7 @@ class HttpReader {
   HttpReader() : handle_(internet::NewEasyHandle()) {
     if (!handle_) return;
     CURL* handle = handle_.get();
-    internet::ApplyCommonOptions(handle);
+    internet::ApplyCommonOptions(handle, watch_);
     curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, CURL_HTTP_VERSION_1_0);
     curl_easy_setopt(handle, CURLOPT_USERAGENT, kUserAgent);
     curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 1L);
@@ -64,11 +84,10 @@ class HttpReader {
     std::string_view text = TrimBlanks(internet::BeforeLineBreak(address.view()));
     std::string url = internet::EscapeUnsafeBytes(text.substr(0, text.find('#')));
     CURL* handle = handle_.get();
-    // Read again on every call so that the time-out follows the environment.
-    long seconds = internet::TimeoutSeconds();
-    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, seconds);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, seconds);
-    Download download{handle, {}};
+    // Read again on every call so that the time-out and the limit follow the
+    // environment.
+    watch_.Start();
+    Download download{handle, internet::BodyLimitBytes(), {}};
     internet::ResponseHead head;
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &download);
@@ -81,6 +100,7 @@ class HttpReader {
   }
 
  private:
+  internet::SilenceWatch watch_;  // attached to handle_, so it lives longer
   internet::EasyHandle handle_;
   internet::StringList headers_;
 };

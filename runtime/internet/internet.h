@@ -22,9 +22,13 @@ const char* InternetLibraryName();
 /// (http_proxy, https_proxy, all_proxy) except to the hosts of no_proxy, as
 /// the desktop's other programs do. Empty when the address cannot be parsed,
 /// is not http or https, or the connection or request fails; the bytes
-/// received so far when the transfer fails part way.
+/// received so far when the transfer fails part way. A body longer than
+/// 256 MiB (VANTRELO_HTTP_BODY_LIMIT_BYTES overrides) fails part way after
+/// that many bytes, so no more is ever held.
 /// Blocks without handling window events; ends after 60 s without a
-/// connection or without a byte (VANTRELO_HTTP_TIMEOUT_SECONDS overrides).
+/// connection, or once nothing at all has been received or sent for 60 s
+/// (VANTRELO_HTTP_TIMEOUT_SECONDS overrides); a body that keeps coming,
+/// however slowly, is read to its end.
 /// Connections are kept between calls on the same thread.
 Bytes GetHttpFile(const Text& address);
 

@@ -4,6 +4,8 @@
 
 #include <curl/curl.h>
 
+#include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -34,10 +36,38 @@ bool AppendLine(StringList& list, const std::string& line);
 /// VANTRELO_HTTP_TIMEOUT_SECONDS when it holds a positive number, else 60.
 long TimeoutSeconds();
 
+/// The most body bytes one transfer takes: VANTRELO_HTTP_BODY_LIMIT_BYTES
+/// when it holds a positive number, else 256 MiB (no page or image comes
+/// near it). A longer body ends the transfer as a failure after this many.
+std::size_t BodyLimitBytes();
+
+/// Ends a transfer once nothing at all has moved for the time-out: no body
+/// byte and no header line received, no byte sent. However slowly a transfer
+/// moves, it runs to its end. One watch per handle, outliving its transfers.
+class SilenceWatch {
+ public:
+  /// Makes `handle` report its progress to this watch.
+  void Attach(CURL* handle);
+  /// Before each transfer: reads TimeoutSeconds() afresh for the connection
+  /// and the silence, and starts the clock.
+  void Start();
+
+ private:
+  static int OnProgress(void* watch, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent);
+
+  CURL* handle_ = nullptr;
+  std::chrono::steady_clock::duration allowed_{};
+  std::chrono::steady_clock::time_point last_movement_{};
+  curl_off_t received_ = 0;
+  curl_off_t sent_ = 0;
+  long header_bytes_ = 0;
+};
+
 /// The settings every transfer has: http and https only (redirects too), TLS
-/// verified against the system's store, the time-outs, no signals, no
-/// decoding of the body, and at most 20 redirects followed.
-void ApplyCommonOptions(CURL* handle);
+/// verified against the system's store, the time-outs (kept by `watch`,
+/// which is attached), no signals, no decoding of the body, and at most 20
+/// redirects followed.
+void ApplyCommonOptions(CURL* handle, SilenceWatch& watch);
 
 /// `text` up to, and without, its first CR or LF.
 std::string_view BeforeLineBreak(std::string_view text);

@@ -171,14 +171,17 @@ class InternetRequest : public HandleObject {
   static size_t CollectBody(char* data, size_t size, size_t count, void* request);
   static size_t CollectHead(char* data, size_t size, size_t count, void* request);
 
-  // The list and the body outlive the handles that point at them.
+  // The list, the body and the watch outlive the handles that point at them.
   internet::StringList header_list_;
   std::string body_;
+  internet::SilenceWatch watch_;
   internet::EasyHandle easy_;
   internet::MultiHandle multi_;
   internet::ResponseHead head_;
   std::string pending_;
   std::size_t pending_offset_ = 0;
+  std::size_t body_limit_ = 0;
+  std::size_t body_received_ = 0;
   bool sent_ = false;
   bool done_ = false;
   CURLcode result_ = CURLE_OK;
@@ -193,7 +196,8 @@ bool InternetRequest::Prepare(std::string_view headers, std::string_view body) {
   multi_.reset(curl_multi_init());
   if (!easy_ || !multi_) return false;
   CURL* easy = easy_.get();
-  internet::ApplyCommonOptions(easy);
+  internet::ApplyCommonOptions(easy, watch_);
+  body_limit_ = internet::BodyLimitBytes();
   curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
   curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
   curl_easy_setopt(easy, CURLOPT_HTTP_VERSION,
@@ -320,8 +324,13 @@ size_t InternetRequest::CollectHead(char* data, size_t size, size_t count, void*
 }
 
 size_t InternetRequest::CollectBody(char* data, size_t size, size_t count, void* request) {
-  static_cast<InternetRequest*>(request)->pending_.append(data, size * count);
-  return size * count;
+  InternetRequest* self = static_cast<InternetRequest*>(request);
+  std::size_t taken = std::min(size * count, self->body_limit_ - self->body_received_);
+  self->pending_.append(data, taken);
+  self->body_received_ += taken;
+  // Taking less than arrived fails the transfer: the body is over the limit,
+  // and the bytes up to it are handed out before the failure.
+  return taken;
 }
 
 // The open handles. A handle's value is its number in this table, never

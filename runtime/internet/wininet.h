@@ -11,6 +11,12 @@
 // cut at its first CR or LF, and the header text is split into lines at every
 // CR, LF or CR LF.
 //
+// A request's transfer fails after 60 s without a connection, once nothing
+// at all has been received or sent for 60 s (VANTRELO_HTTP_TIMEOUT_SECONDS
+// overrides both), or when its body passes 256 MiB
+// (VANTRELO_HTTP_BODY_LIMIT_BYTES overrides); a body that keeps coming,
+// however slowly, is read to its end.
+//
 // Any thread may open handles; each handle is used by one thread at a time
 // and is not closed while a call on it runs.
 

@@ -16,9 +16,11 @@
 
 namespace {
 
+using rt::internet::CookieChanges;
 using rt::internet::CookieFilePath;
 using rt::internet::IsCookieLine;
 using rt::internet::ReadCookieFile;
+using rt::internet::UpdateCookieFile;
 using rt::internet::WriteCookieFile;
 
 using test_support::ScopedVariable;
@@ -103,6 +105,71 @@ TEST(CookieFileWriteTest, AFailedWriteLeavesNothingBehind) {
   }
   std::sort(entries.begin(), entries.end());
   EXPECT_EQ(entries, (std::vector<std::string>{"cookies.txt", "file"}));
+}
+
+TEST(CookieFileReadTest, PassesOverDamagedLinesAndKeepsTheOthers) {
+  using namespace std::string_literals;
+  const std::string good = "a.test\tFALSE\t/\tFALSE\t1893456000\tn\tv";
+  const std::string other = "#HttpOnly_.b.test\tTRUE\t/x\tTRUE\t0\tm\t";
+  struct Row {
+    std::string content;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Row> rows = {
+      {good + "\nnot a cookie line\n" + other + "\n", {good, other}},
+      {good + "\n" + "# a zero \0 in a comment\n"s + other, {good, other}},
+      {"a.test\tFALSE\t/\tFALSE\t0\tz\t\0\n"s + good + "\r\n", {good}},
+      {"a.test\tMAYBE\t/\tFALSE\t0\tn\tv\n" + good + "\n\x89PNG\r\n\x1a\n", {good}},
+      {"\x89PNG\r\n\x1a\n", {}},
+  };
+  test_support::TemporaryFolder folder;
+  const std::string path = folder.path() + "/cookies.txt";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.content);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << row.content;
+    EXPECT_EQ(ReadCookieFile(path), row.expected);
+  }
+}
+
+TEST(CookieFileUpdateTest, LaysTheChangesOverTheFileAsItIsNow) {
+  test_support::TemporaryFolder folder;
+  const std::string path = folder.path() + "/vantrelo/cookies.txt";
+  const long long now = 1'800'000'000;
+  const std::string kept = "a.test\tFALSE\t/\tFALSE\t1900000000\tkept\t1";
+  const std::string host_only = "a.test\tFALSE\t/\tFALSE\t1900000000\tgone\thost only";
+  ASSERT_TRUE(WriteCookieFile(path, {
+                                        kept,
+                                        "A.Test\tFALSE\t/\tFALSE\t1900000000\tnewer\told",
+                                        "a.test\tFALSE\t/\tFALSE\t1700000000\texpired\t1",
+                                        "a.test\tFALSE\t/\tFALSE\t0\tsession\t1",
+                                        ".a.test\tTRUE\t/\tFALSE\t1900000000\tgone\tdomain",
+                                        host_only,
+                                    }));
+  CookieChanges changes;
+  const std::string newer = "a.test\tFALSE\t/\tFALSE\t1900000000\tnewer\tnew";
+  const std::string added = "b.test\tFALSE\t/p\tTRUE\t1900000000\tadded\t2";
+  changes.stored = {newer, added};
+  // The leading "." and the value do not matter: the domain-wide one goes.
+  changes.removed = {"a.test\tTRUE\t/\tFALSE\t1900000000\tgone\tx"};
+  ASSERT_TRUE(UpdateCookieFile(path, changes, now));
+  EXPECT_EQ(ReadCookieFile(path), (std::vector<std::string>{kept, host_only, newer, added}));
+  struct stat status {};
+  ASSERT_EQ(stat(path.c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+  ASSERT_EQ(stat((path + ".lock").c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+TEST(CookieFileUpdateTest, WithoutTheLockNothingIsWritten) {
+  test_support::TemporaryFolder folder;
+  const std::string path = folder.path() + "/cookies.txt";
+  const std::vector<std::string> lines = {"a.test\tFALSE\t/\tFALSE\t1900000000\tn\tv"};
+  ASSERT_TRUE(WriteCookieFile(path, lines));
+  ASSERT_EQ(mkdir((path + ".lock").c_str(), 0700), 0);
+  CookieChanges changes;
+  changes.stored = {"a.test\tFALSE\t/\tFALSE\t1900000000\tm\tw"};
+  EXPECT_FALSE(UpdateCookieFile(path, changes, 1'800'000'000));
+  EXPECT_EQ(ReadCookieFile(path), lines);
 }
 
 }  // namespace

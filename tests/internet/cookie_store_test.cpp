@@ -4,16 +4,23 @@
 #include "runtime/internet/cookie_store.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "runtime/internet/internet.h"
@@ -59,6 +66,21 @@ void RequestWithFlags(const RecordingServer& server, const std::string& path, DW
   plan.path = path;
   plan.flags = flags;
   test_support::Perform(plan);
+}
+
+// The "name=value" items of a Cookie header, in name order (curl sends them
+// in an order of its own).
+std::vector<std::string> SortedItems(const std::string& header) {
+  std::vector<std::string> items;
+  std::size_t begin = 0;
+  while (begin < header.size()) {
+    std::size_t end = header.find("; ", begin);
+    if (end == std::string::npos) end = header.size();
+    items.push_back(header.substr(begin, end - begin));
+    begin = end + 2;
+  }
+  std::sort(items.begin(), items.end());
+  return items;
 }
 
 bool HasCookieNamed(const std::string& name) {
@@ -200,6 +222,12 @@ class CookieStoreFileTest : public testing::Test {
  protected:
   std::string FilePath() const { return home_.path() + "/vantrelo/cookies.txt"; }
 
+  test_support::ProcessOptions ChildOptions() const {
+    test_support::ProcessOptions options;
+    options.set_variables = {{"XDG_DATA_HOME", home_.path()}};
+    return options;
+  }
+
   void Fetch(const std::vector<std::string>& addresses) {
     std::vector<std::string> arguments = {"fetch"};
     arguments.insert(arguments.end(), addresses.begin(), addresses.end());
@@ -246,7 +274,6 @@ TEST_F(CookieStoreFileTest, ASessionCookieLastsWhileTheProcessRuns) {
 
 TEST_F(CookieStoreFileTest, ADamagedFileIsLeftAloneUntilACookieArrives) {
   const std::vector<std::string> damaged = {
-      "127.0.0.1\tFALSE\t/\tFALSE\t0\told\t1\nnot a cookie line\n",
       "127.0.0.1\tMAYBE\t/\tFALSE\t0\told\t1\n",
       "127.0.0.1\tFALSE\t/\tFALSE\tsoon\told\t1\n",
       std::string("127.0.0.1\tFALSE\t/\tFALSE\t0\told\t1\0\n", 33),
@@ -290,6 +317,141 @@ TEST_F(CookieStoreFileTest, AFileThatCannotBeReadCountsAsEmpty) {
   chmod(FilePath().c_str(), 0);
   Fetch({server_.Url("/check")});
   EXPECT_EQ(server_.Requests().back().HeaderCount("Cookie"), 0);
+}
+
+// One damaged line costs no other cookie: the good ones are sent, and kept
+// when the file is next written; the damaged lines are not written again,
+// nor the session cookie, which lasts only while that process runs.
+TEST_F(CookieStoreFileTest, GoodCookiesOutliveTheDamagedLinesBesideThem) {
+  using namespace std::string_literals;
+  const std::string later = std::to_string(static_cast<long long>(std::time(nullptr)) + 3600);
+  const std::string first = "127.0.0.1\tFALSE\t/\tFALSE\t" + later + "\tfirst\t1";
+  const std::string second = "127.0.0.1\tFALSE\t/\tFALSE\t" + later + "\tsecond\t2";
+  Write(FilePath(), "# Netscape HTTP Cookie File\n" + first + "\nnot a cookie line\n" +
+                        "# a comment with a \0 zero byte\n"s +
+                        "127.0.0.1\tFALSE\t/\tFALSE\t0\tzeroed\t1\0\n"s +
+                        "127.0.0.1\tFALSE\t/\tFALSE\t0\tsession\t3\n" +
+                        "127.0.0.1\tMAYBE\t/\tFALSE\t0\tmaybe\t4\n" + second + "\n");
+  Fetch({server_.Url("/check")});
+  ASSERT_EQ(server_.Requests().size(), 1u);
+  EXPECT_EQ(SortedItems(server_.Requests()[0].Header("Cookie")),
+            (std::vector<std::string>{"first=1", "second=2", "session=3"}));
+
+  Fetch({server_.Url("/set?fresh=1;+Max-Age=600"), server_.Url("/check")});
+  EXPECT_EQ(SortedItems(server_.Requests().back().Header("Cookie")),
+            (std::vector<std::string>{"first=1", "fresh=1", "second=2", "session=3"}));
+  std::string content = Content(FilePath());
+  EXPECT_NE(content.find(first + "\n"), std::string::npos) << content;
+  EXPECT_NE(content.find(second + "\n"), std::string::npos) << content;
+  EXPECT_NE(content.find("\tfresh\t1\n"), std::string::npos) << content;
+  for (const char* gone : {"not a cookie", "zero", "session", "maybe"}) {
+    EXPECT_EQ(content.find(gone), std::string::npos) << gone;
+  }
+  struct stat status {};
+  ASSERT_EQ(stat(FilePath().c_str(), &status), 0);
+  EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+// Every process loads the file before any of them writes it: the server
+// holds each answer until all the requests have come.
+TEST_F(CookieStoreFileTest, ProcessesStoringCookiesAtOnceKeepEveryCookie) {
+  constexpr int kProcesses = 12;
+  auto waiting = std::make_shared<std::pair<std::mutex, std::condition_variable>>();
+  auto arrived = std::make_shared<int>(0);
+  RecordingServer server([=](const RecordedRequest& request) {
+    std::unique_lock lock(waiting->first);
+    ++*arrived;
+    waiting->second.notify_all();
+    waiting->second.wait_for(lock, std::chrono::seconds(30),
+                             [&] { return *arrived >= kProcesses; });
+    return CookieHandler(request);
+  });
+  std::vector<std::unique_ptr<test_support::SpawnedProcess>> children;
+  for (int index = 0; index < kProcesses; ++index) {
+    std::string cookie = "racer" + std::to_string(index) + "=" + std::to_string(index);
+    children.push_back(std::make_unique<test_support::SpawnedProcess>(
+        COOKIE_STORE_CHILD,
+        std::vector<std::string>{"fetch", server.Url("/set?" + cookie + ";+Max-Age=3600")},
+        ChildOptions()));
+  }
+  for (auto& child : children) EXPECT_EQ(child->WaitForExit(test_support::kChildBound), 0);
+  EXPECT_EQ(*arrived, kProcesses);
+  std::string content = Content(FilePath());
+  for (int index = 0; index < kProcesses; ++index) {
+    std::string line_end = "\tracer" + std::to_string(index) + "\t" + std::to_string(index) + "\n";
+    EXPECT_NE(content.find(line_end), std::string::npos) << line_end << content;
+  }
+}
+
+// The remover loaded the file before the other process stored its cookie;
+// its write neither brings back what it removed nor drops what it never saw.
+TEST_F(CookieStoreFileTest, ACookieOneProcessRemovesStaysRemovedWhileAnotherStores) {
+  const std::string later = std::to_string(static_cast<long long>(std::time(nullptr)) + 3600);
+  Write(FilePath(), "127.0.0.1\tFALSE\t/\tFALSE\t" + later + "\tdoomed\t1\n" +
+                        "127.0.0.1\tFALSE\t/\tFALSE\t" + later + "\tkept\t2\n");
+  const std::string loaded = home_.path() + "/loaded";
+  const std::string go = home_.path() + "/go";
+  test_support::SpawnedProcess remover(
+      COOKIE_STORE_CHILD,
+      {"script", "load", "signal:" + loaded, "await:" + go, "remove:doomed", "store:own=3"},
+      ChildOptions());
+  ASSERT_TRUE(remover.Started());
+  auto end = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  while (!std::filesystem::exists(loaded) && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  ASSERT_TRUE(std::filesystem::exists(loaded));
+  Fetch({server_.Url("/set?other=4;+Max-Age=3600")});
+  std::ofstream{go};
+  EXPECT_EQ(remover.WaitForExit(test_support::kChildBound), 0);
+
+  std::string content = Content(FilePath());
+  EXPECT_EQ(content.find("\tdoomed\t"), std::string::npos) << content;
+  for (const char* line_end : {"\tkept\t2\n", "\tother\t4\n", "\town\t3\n"}) {
+    EXPECT_NE(content.find(line_end), std::string::npos) << line_end << content;
+  }
+}
+
+// Without the lock the file is not written at all; the download goes on
+// with the cookie in memory. A folder where the lock file belongs stops
+// even the superuser; a read-only folder stops everyone else; a lock that
+// another process never lets go of is given up on after a while.
+TEST_F(CookieStoreFileTest, AFileThatCannotBeLockedIsLeftAsItIsAndTheCookieKeptInMemory) {
+  const std::string later = std::to_string(static_cast<long long>(std::time(nullptr)) + 3600);
+  const std::string content = "127.0.0.1\tFALSE\t/\tFALSE\t" + later + "\tbefore\t1\n";
+  const std::string folder = home_.path() + "/vantrelo";
+  enum class Blocker { kFolderInTheLocksPlace, kReadOnlyFolder, kLockNeverReleased };
+  for (Blocker blocker :
+       {Blocker::kFolderInTheLocksPlace, Blocker::kReadOnlyFolder, Blocker::kLockNeverReleased}) {
+    SCOPED_TRACE(static_cast<int>(blocker));
+    std::filesystem::remove_all(folder);
+    Write(FilePath(), content);
+    int held_lock = -1;
+    if (blocker == Blocker::kFolderInTheLocksPlace) {
+      std::filesystem::create_directories(FilePath() + ".lock");
+    } else if (blocker == Blocker::kLockNeverReleased) {
+      held_lock = open((FilePath() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+      ASSERT_GE(held_lock, 0);
+      ASSERT_EQ(flock(held_lock, LOCK_EX), 0);
+    } else {
+      if (geteuid() == 0) continue;  // the superuser writes into any folder
+      chmod(folder.c_str(), 0500);
+    }
+    Fetch({server_.Url("/set?fresh=1;+Max-Age=600"), server_.Url("/check")});
+    if (held_lock >= 0) close(held_lock);
+    chmod(folder.c_str(), 0700);
+    EXPECT_EQ(SortedItems(server_.Requests().back().Header("Cookie")),
+              (std::vector<std::string>{"before=1", "fresh=1"}));
+    EXPECT_EQ(Content(FilePath()), content);
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      entries.push_back(entry.path().filename());
+    }
+    std::sort(entries.begin(), entries.end());
+    std::vector<std::string> expected = {"cookies.txt"};
+    if (blocker != Blocker::kReadOnlyFolder) expected.push_back("cookies.txt.lock");
+    EXPECT_EQ(entries, expected);
+  }
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The HTTP read against a real server on 127.0.0.1.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 #include "runtime/internet/internet.h"
+#include "tests/support/child_process.h"
 #include "tests/support/recording_server.h"
 #include "tests/support/scoped_variable.h"
 
@@ -14,6 +16,7 @@ using rt::Bytes;
 using rt::GetHttpFile;
 using rt::Text;
 using test_support::Ok;
+using test_support::PacedPart;
 using test_support::RecordedRequest;
 using test_support::RecordingServer;
 using test_support::Reply;
@@ -144,6 +147,103 @@ TEST(GetHttpFileTest, AStalledBodyEndsWithTheBytesSoFar) {
   });
   std::string received = Read(server.Url("/stalled"));
   EXPECT_EQ(received, "first");
+}
+
+// One byte of `body` after each pause, so that the transfer never stands still
+// as long as the time-out, yet moves slower than a byte a second.
+std::vector<PacedPart> Trickle(const std::string& body, std::chrono::milliseconds pause) {
+  std::vector<PacedPart> parts;
+  for (char byte : body) parts.push_back({pause, std::string(1, byte)});
+  return parts;
+}
+
+TEST(GetHttpFileTest, ATrickleThatKeepsComingIsReadWhole) {
+  const test_support::ScopedVariable timeout("VANTRELO_HTTP_TIMEOUT_SECONDS", "2");
+  RecordingServer server([](const RecordedRequest&) {
+    Reply reply{"HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\n"};
+    reply.paced = Trickle("slow", std::chrono::milliseconds(1500));
+    return reply;
+  });
+  EXPECT_EQ(Read(server.Url("/trickle")), "slow");
+}
+
+// Header lines count as movement as much as body bytes do.
+TEST(GetHttpFileTest, AHeadThatTricklesInIsWaitedFor) {
+  const test_support::ScopedVariable timeout("VANTRELO_HTTP_TIMEOUT_SECONDS", "2");
+  RecordingServer server([](const RecordedRequest&) {
+    Reply reply{"HTTP/1.1 200 OK\r\n"};
+    for (const char* line : {"X-One: 1\r\n", "X-Two: 2\r\n", "Content-Length: 4\r\n\r\nhead"}) {
+      reply.paced.push_back({std::chrono::milliseconds(1500), line});
+    }
+    return reply;
+  });
+  EXPECT_EQ(Read(server.Url("/slow-head")), "head");
+}
+
+TEST(GetHttpFileTest, SilenceLongerThanTheTimeOutEndsTheReadWithTheBytesSoFar) {
+  const test_support::ScopedVariable timeout("VANTRELO_HTTP_TIMEOUT_SECONDS", "2");
+  RecordingServer server([](const RecordedRequest&) {
+    Reply reply{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nfi", false, true};
+    reply.paced = Trickle("rst", std::chrono::milliseconds(1500));
+    return reply;
+  });
+  auto start = std::chrono::steady_clock::now();
+  std::string received = Read(server.Url("/then-silent"));
+  auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(received, "first");
+  // The last byte came after 4.5 s; the read waited out the 2 s after it,
+  // and gave up long before the 60 s of the default.
+  EXPECT_GE(elapsed, std::chrono::seconds(6));
+  EXPECT_LT(elapsed, std::chrono::seconds(30));
+}
+
+TEST(GetHttpFileTest, ABodyPastTheLimitEndsAsAFailedReadAtTheLimit) {
+  const test_support::ScopedVariable limit("VANTRELO_HTTP_BODY_LIMIT_BYTES", "1000");
+  const std::string exact(1000, 'e');
+  const std::string longer(1001, 'l');
+  struct Row {
+    const char* name;
+    std::string response;
+    std::string expected;
+  };
+  const std::vector<Row> rows = {
+      {"exactly the limit", Response("200 OK", {}, exact), exact},
+      {"announced past it", Response("200 OK", {}, longer), longer.substr(0, 1000)},
+      {"chunked past it",
+       Response("200 OK", {"Transfer-Encoding: chunked"}, "3e9\r\n" + longer + "\r\n0\r\n\r\n",
+                false),
+       longer.substr(0, 1000)},
+      {"ended by closing", Response("200 OK", {}, longer, false), longer.substr(0, 1000)},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RecordingServer server([&](const RecordedRequest&) { return Reply{row.response}; });
+    EXPECT_EQ(Read(server.Url("/limited")), row.expected);
+  }
+}
+
+// The body that never ends is read in a process of its own, whose peak
+// memory shows that no more than the limit was ever held.
+TEST(GetHttpFileTest, ABodyThatNeverEndsIsCutAtTheLimitWithoutGrowingPastIt) {
+  constexpr std::size_t kLimit = std::size_t{8} << 20;
+  constexpr std::size_t kSent = std::size_t{1} << 30;
+  RecordingServer server([](const RecordedRequest&) {
+    Reply reply{Response("200 OK", {"Content-Type: video/mp4"}, "", false)};
+    reply.repeated = std::string(1 << 20, 'v');
+    reply.repeat_bound = kSent;
+    return reply;
+  });
+  test_support::ChildResult result =
+      test_support::RunChild(HTTP_READ_CHILD, {server.Url("/endless")},
+                             {{"VANTRELO_HTTP_BODY_LIMIT_BYTES", std::to_string(kLimit)}});
+  ASSERT_EQ(result.exit_status, 0);
+  std::size_t size = 0;
+  long grown_kib = 0;
+  ASSERT_EQ(std::sscanf(result.output.c_str(), "%zu %ld", &size, &grown_kib), 2) << result.output;
+  EXPECT_EQ(size, kLimit);
+  // The limit, a copy's worth while growing, and the library's own start-up;
+  // a body held whole would be a whole gibibyte.
+  EXPECT_LT(grown_kib, static_cast<long>(4 * kLimit / 1024 + 32 * 1024)) << result.output;
 }
 
 }  // namespace

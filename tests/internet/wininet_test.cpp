@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@ namespace {
 using namespace rt;
 using test_support::Exchange;
 using test_support::Ok;
+using test_support::PacedPart;
 using test_support::Perform;
 using test_support::RecordedRequest;
 using test_support::RecordingServer;
@@ -362,6 +364,59 @@ TEST(WinInetTest, AServerThatNeverAnswersIsLeftAfterTheTimeOut) {
   EXPECT_FALSE(exchange.sent);
   EXPECT_EQ(exchange.body, "");
   EXPECT_EQ(exchange.raw_headers, "");
+}
+
+// A byte a second and a half, slower than a byte a second but never still
+// for the 2 s time-out, is handed out whole; the silence after it ends the
+// request as failed once the time-out has passed.
+TEST(WinInetTest, ATrickleIsReadUntilItFallsSilentForTheTimeOut) {
+  const test_support::ScopedVariable timeout("VANTRELO_HTTP_TIMEOUT_SECONDS", "2");
+  RecordingServer server([](const RecordedRequest&) {
+    Reply reply{"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n", false, true};
+    for (char byte : std::string("drip")) {
+      reply.paced.push_back(PacedPart{std::chrono::milliseconds(1500), std::string(1, byte)});
+    }
+    return reply;
+  });
+  RequestPlan plan;
+  plan.port = server.port();
+  auto start = std::chrono::steady_clock::now();
+  Exchange exchange = Perform(plan);
+  auto elapsed = std::chrono::steady_clock::now() - start;
+  EXPECT_TRUE(exchange.sent);
+  EXPECT_EQ(exchange.body, "drip");
+  EXPECT_FALSE(exchange.last_read);
+  EXPECT_TRUE(exchange.raw_headers.starts_with("HTTP/1.1 200 OK\r\n"));
+  EXPECT_GE(elapsed, std::chrono::seconds(7));
+  EXPECT_LT(elapsed, std::chrono::seconds(30));
+}
+
+TEST(WinInetTest, ABodyPastTheLimitIsHandedOutUpToItAndThenFails) {
+  const test_support::ScopedVariable limit("VANTRELO_HTTP_BODY_LIMIT_BYTES", "100000");
+  struct Row {
+    const char* name;
+    Reply reply;
+    BOOL expected_last_read;
+  };
+  Reply endless{Response("200 OK", {}, "", false)};
+  endless.repeated = std::string(65536, 'b');
+  endless.repeat_bound = std::size_t{1} << 30;
+  const std::vector<Row> rows = {
+      {"exactly the limit", Reply{Response("200 OK", {}, std::string(100000, 'b'))}, TRUE},
+      {"one byte more", Reply{Response("200 OK", {}, std::string(100001, 'b'))}, FALSE},
+      {"never ending", endless, FALSE},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RecordingServer server([&](const RecordedRequest&) { return row.reply; });
+    RequestPlan plan;
+    plan.port = server.port();
+    Exchange exchange = Perform(plan);
+    EXPECT_TRUE(exchange.sent);
+    EXPECT_EQ(exchange.body.size(), 100000u);
+    EXPECT_TRUE(exchange.body == std::string(100000, 'b'));
+    EXPECT_EQ(exchange.last_read, row.expected_last_read);
+  }
 }
 
 }  // namespace

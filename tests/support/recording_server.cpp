@@ -73,14 +73,45 @@ bool ReadSome(int connection, int wake, std::string& into) {
   return true;
 }
 
-void SendAll(int connection, int wake, std::string_view bytes) {
+// True when every byte went out; false when the client went away or the
+// server stops.
+bool SendAll(int connection, int wake, std::string_view bytes) {
   while (!bytes.empty()) {
-    if (!WaitFor(connection, POLLOUT, wake)) return;
+    if (!WaitFor(connection, POLLOUT, wake)) return false;
     ssize_t sent = send(connection, bytes.data(), bytes.size(), MSG_NOSIGNAL);
     if (sent < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-    if (sent <= 0) return;
+    if (sent <= 0) return false;
     bytes.remove_prefix(static_cast<std::size_t>(sent));
   }
+  return true;
+}
+
+// Waits for `pause`; false when the server stops meanwhile.
+bool Pause(int wake, std::chrono::milliseconds pause) {
+  pollfd wake_fd = {wake, POLLIN, 0};
+  auto end = std::chrono::steady_clock::now() + pause;
+  while (true) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        end - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return true;
+    int ready = poll(&wake_fd, 1, static_cast<int>(left.count()));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready != 0) return false;
+  }
+}
+
+// Sends the reply's bytes, its paced parts and its repeated block; false
+// when the client went away or the server stops before the end.
+bool SendReply(int connection, int wake, const Reply& reply) {
+  if (!SendAll(connection, wake, reply.bytes)) return false;
+  for (const PacedPart& part : reply.paced) {
+    if (!Pause(wake, part.pause) || !SendAll(connection, wake, part.bytes)) return false;
+  }
+  if (reply.repeated.empty()) return true;
+  for (std::size_t sent = 0; sent < reply.repeat_bound; sent += reply.repeated.size()) {
+    if (!SendAll(connection, wake, reply.repeated)) return false;
+  }
+  return true;
 }
 
 RecordedRequest ParseHead(std::string_view head) {
@@ -214,7 +245,7 @@ void RecordingServer::Serve(int connection) {
     close(connection);
     return;
   }
-  SendAll(connection, wake, reply.bytes);
+  SendReply(connection, wake, reply);
   if (reply.keep_open) {
     std::string ignored;
     while (ReadSome(connection, wake, ignored)) ignored.clear();

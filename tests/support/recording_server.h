@@ -5,6 +5,8 @@
 // returns and closes the connection. Also serves as a proxy that records the
 // request line it was given.
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -34,6 +36,12 @@ struct RecordedRequest {
   int HeaderCount(std::string_view name) const;
 };
 
+/// Bytes a slow server sends after a pause.
+struct PacedPart {
+  std::chrono::milliseconds pause{0};
+  std::string bytes;
+};
+
 /// What the server does with a request.
 struct Reply {
   /// Sent byte for byte, then the connection is closed.
@@ -41,9 +49,16 @@ struct Reply {
   /// True: nothing is sent and the connection stays open, unanswered, until
   /// the server stops.
   bool never_answer = false;
-  /// True: after `bytes` the connection stays open until the client closes
-  /// it or the server stops, as a server keeping the connection alive does.
+  /// True: after `bytes` (and what follows them) the connection stays open
+  /// until the client closes it or the server stops, as a server keeping the
+  /// connection alive does.
   bool keep_open = false;
+  /// Sent after `bytes`, each part after its pause, as a slow server sends.
+  std::vector<PacedPart> paced{};
+  /// Sent after `paced` again and again, as a body that never ends, until
+  /// the client closes the connection or `repeat_bound` bytes have gone.
+  std::string repeated{};
+  std::size_t repeat_bound = 0;
 };
 
 /// A complete response: the status line "HTTP/1.1 <status>", the given
