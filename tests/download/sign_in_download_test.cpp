@@ -53,13 +53,30 @@ class SignInDownloadTest : public DownloadTest {
       if (original_ready_) original_ready_(address);
       const std::string loaded(address.view());
       if (close_on_.empty() || loaded.find(close_on_) == std::string::npos) return;
-      QTimer::singleShot(0, [] {
-        if (QWidget* top = rt::LiveWidget(vorpek::TheBrowserWindow())) top->close();
-      });
+      QTimer::singleShot(0, CloseBrowserWindow);
     };
+    // A browser window that stays open this long failed the test; it is
+    // closed so that the test ends.
+    watchdog_.setInterval(100);
+    QObject::connect(&watchdog_, &QTimer::timeout, [this] {
+      if (!vorpek::TheBrowserWindow().IsLoaded()) {
+        open_rounds_ = 0;
+        return;
+      }
+      if (++open_rounds_ < kMostOpenRounds) return;
+      ADD_FAILURE() << "the browser window was still open after " << kMostOpenRounds / 10 << " s";
+      open_rounds_ = 0;
+      CloseBrowserWindow();
+    });
+    watchdog_.start();
+  }
+
+  static void CloseBrowserWindow() {
+    if (QWidget* top = rt::LiveWidget(vorpek::TheBrowserWindow())) top->close();
   }
 
   void TearDown() override {
+    watchdog_.stop();
     vorpek::TheBrowserWindow().网页框1.已就绪 = original_ready_;
     vorpek::SignInPageAddress = earlier_sign_in_;
     vorpek::BrowserSucceeded = 0;
@@ -101,6 +118,9 @@ class SignInDownloadTest : public DownloadTest {
   std::string close_on_;
 
  private:
+  static constexpr int kMostOpenRounds = 300;
+  QTimer watchdog_;
+  int open_rounds_ = 0;
   std::string sign_in_address_;
   const char* earlier_sign_in_ = nullptr;
   std::function<void(const rt::Text&)> original_ready_;
