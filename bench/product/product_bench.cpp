@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -265,15 +266,19 @@ int main(int argc, char** argv) {
   if (!rt::LoadWindow(vorpek::TheMainWindow(), nullptr, rt::LoadMode::kModeless)) return 1;
   TheServer();
 
-  // Three peaks above the memory just before, as multiples of the largest
+  // Peaks above the memory just before, as multiples of the largest
   // resource: the window painting the parts' captions for the first time
   // (their glyphs come from the CJK font once), the first download after
-  // that (which also starts the HTTP stack once), and a later download: the
-  // figure for the target, what one download costs as the program runs on.
+  // that (which also starts the HTTP stack once), and the largest of five
+  // later downloads: the figure for the target, what a download costs as
+  // the program runs on.
   const long captions = PeakAboveIdleKibibytes(PaintPartCaptions);
   const fs::path memory_folder = WorkFolder() / "memory";
   const long first = PeakAboveIdleKibibytes([&] { DownloadOnce(memory_folder); });
-  const long later = PeakAboveIdleKibibytes([&] { DownloadOnce(memory_folder); });
+  long later = 0;
+  for (int download = 0; download < 5; ++download) {
+    later = std::max(later, PeakAboveIdleKibibytes([&] { DownloadOnce(memory_folder); }));
+  }
   const double largest = static_cast<double>(kImageSize) / 1024;
 
   RatioReporter reporter;
@@ -281,7 +286,7 @@ int main(int argc, char** argv) {
   reporter.PrintRatio();
   std::printf(
       "peak memory above idle, KiB and x the largest resource: captions first painted "
-      "%ld (%.2f x), first download %ld (%.2f x), a later download %ld (%.2f x) "
+      "%ld (%.2f x), first download %ld (%.2f x), later downloads at most %ld (%.2f x) "
       "(target: at most 3)\n",
       captions, captions / largest, first, first / largest, later, later / largest);
   benchmark::Shutdown();
