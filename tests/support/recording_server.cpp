@@ -187,12 +187,12 @@ RecordingServer::~RecordingServer() {
   char wake = 1;
   (void)!write(wake_pipe_[1], &wake, 1);
   acceptor_.join();
-  std::vector<std::thread> workers;
+  std::vector<Worker> workers;
   {
     std::lock_guard lock(mutex_);
     workers.swap(workers_);
   }
-  for (std::thread& worker : workers) worker.join();
+  for (Worker& worker : workers) worker.thread.join();
   close(listener_);
   close(wake_pipe_[0]);
   close(wake_pipe_[1]);
@@ -214,7 +214,19 @@ void RecordingServer::AcceptConnections() {
     int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (connection < 0) continue;
     std::lock_guard lock(mutex_);
-    workers_.emplace_back([this, connection] { Serve(connection); });
+    // A long run of requests would otherwise keep a finished thread for
+    // each of them until the server stops, and run out of threads.
+    std::erase_if(workers_, [](Worker& worker) {
+      if (!worker.done->load()) return false;
+      worker.thread.join();
+      return true;
+    });
+    auto done = std::make_shared<std::atomic<bool>>(false);
+    workers_.push_back(Worker{std::thread([this, connection, done] {
+                                Serve(connection);
+                                done->store(true);
+                              }),
+                              done});
   }
 }
 

@@ -5,9 +5,11 @@
 // returns and closes the connection. Also serves as a proxy that records the
 // request line it was given.
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -101,7 +103,12 @@ class RecordingServer {
   std::thread acceptor_;
   mutable std::mutex mutex_;
   std::vector<RecordedRequest> requests_;
-  std::vector<std::thread> workers_;
+  // One thread a connection; `done` is set when it has served it.
+  struct Worker {
+    std::thread thread;
+    std::shared_ptr<std::atomic<bool>> done;
+  };
+  std::vector<Worker> workers_;
 };
 
 /// A loopback port on which nothing listens (it was free a moment ago).
