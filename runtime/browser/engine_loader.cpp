@@ -46,9 +46,9 @@ void DropLateLoadWarning(QtMsgType type, const QMessageLogContext& context,
 }
 
 std::string LoadEngine(const BrowserEngine*& engine) {
-  const std::string_view image(vantrelo_browser_engine_begin,
-                               static_cast<std::size_t>(vantrelo_browser_engine_end -
-                                                        vantrelo_browser_engine_begin));
+  const std::string_view image(
+      vantrelo_browser_engine_begin,
+      static_cast<std::size_t>(vantrelo_browser_engine_end - vantrelo_browser_engine_begin));
   const int file = memfd_create("WebBrowserKit engine", MFD_CLOEXEC);
   if (file < 0) return "memfd_create failed";
   if (!WriteAll(file, image)) {

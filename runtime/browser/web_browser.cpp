@@ -55,7 +55,8 @@ std::int32_t UrlMkSetSessionOption(std::uint32_t option, const void* buffer, std
                                    std::uint32_t) {
   if (option != URLMON_OPTION_USERAGENT || !buffer || length == 0) return kInvalidArgument;
   stored_user_agent = Text::FromBytes(std::string_view(static_cast<const char*>(buffer), length));
-  if (const BrowserEngine* engine = LoadedBrowserEngine()) engine->set_user_agent(stored_user_agent);
+  if (const BrowserEngine* engine = LoadedBrowserEngine())
+    engine->set_user_agent(stored_user_agent);
   return 0;
 }
 

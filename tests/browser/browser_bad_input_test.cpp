@@ -45,24 +45,32 @@ bool AcceptsConnections(int port) {
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<std::uint16_t>(port));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool connected =
-      connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  const bool connected = connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
   close(probe);
   return connected;
 }
 
-TEST_F(BrowserWindowTest, AddressThatCannotBeOpenedKeepsTheWindowUsable) {
+class BadInputTest : public BrowserWindowTest {
+ protected:
+  // Verification on `address`, which the engine cannot show: its error page
+  // is judged, no dialog comes, and the user closes the window, which gives 0.
+  void ShowErrorPageUntilClosed(const std::string& address) {
+    BrowserLoginMode = 0;
+    std::vector<std::string> dialogs;
+    bool was_open = false;
+    on_ready_ = [&](const std::string&) { CloseLater(100, dialogs, was_open); };
+    EXPECT_EQ(Show(Text::FromBytes(address)), 0);
+    EXPECT_TRUE(was_open);
+    EXPECT_TRUE(dialogs.empty()) << dialogs.front();
+    ASSERT_FALSE(ready_addresses_.empty());
+    EXPECT_EQ(ready_addresses_.back(), address);
+  }
+};
+
+TEST_F(BadInputTest, AddressThatCannotBeOpenedKeepsTheWindowUsable) {
   const std::string address =
       "http://127.0.0.1:" + std::to_string(test_support::UnusedPort()) + "/product";
-  BrowserLoginMode = 0;
-  std::vector<std::string> dialogs;
-  bool was_open = false;
-  on_ready_ = [&](const std::string&) { CloseLater(100, dialogs, was_open); };
-  EXPECT_EQ(Show(Text::FromBytes(address)), 0);
-  EXPECT_TRUE(was_open);
-  EXPECT_TRUE(dialogs.empty()) << dialogs.front();
-  ASSERT_FALSE(ready_addresses_.empty());
-  EXPECT_EQ(ready_addresses_.back(), address);
+  ShowErrorPageUntilClosed(address);
 }
 
 TEST_F(BrowserWindowTest, PageThatNeverFinishesCanBeClosed) {
@@ -78,11 +86,12 @@ TEST_F(BrowserWindowTest, PageThatNeverFinishesCanBeClosed) {
 }
 
 TEST_F(BrowserWindowTest, ScriptDialogsShowNothingAndNewWindowsOpenInTheControl) {
-  Serve("/signin",
-        HtmlReply(GbkPage("登录", "<script>alert('a');var c=confirm('b');var p=prompt('c','d');"
-                                  "location.href='/answers?'+c+'-'+p;</script>")));
-  Serve("/answers", HtmlReply(GbkPage("答", "<script>window.open('/popup','_blank')</script>"
-                                            "<a id=\"x\" target=\"_blank\" href=\"/popup\">x</a>")));
+  Serve("/signin", HtmlReply(GbkPage("登录",
+                                     "<script>alert('a');var c=confirm('b');var p=prompt('c','d');"
+                                     "location.href='/answers?'+c+'-'+p;</script>")));
+  Serve("/answers", HtmlReply(GbkPage("答",
+                                      "<script>window.open('/popup','_blank')</script>"
+                                      "<a id=\"x\" target=\"_blank\" href=\"/popup\">x</a>")));
   Serve("/popup", HtmlReply(GbkPage("弹出", "<script>alert('again')</script><p>popup</p>")));
   BrowserLoginMode = 1;
   std::vector<std::string> dialogs;
@@ -99,50 +108,42 @@ TEST_F(BrowserWindowTest, ScriptDialogsShowNothingAndNewWindowsOpenInTheControl)
   EXPECT_EQ(RequestsFor("/popup").size(), 1u);
 }
 
-TEST_F(BrowserWindowTest, SelfSignedCertificateIsRefusedWithoutAsking) {
+TEST_F(BadInputTest, SelfSignedCertificateIsRefusedWithoutAsking) {
   test_support::TemporaryFolder folder;
   const std::string key = folder.path() + "/key.pem";
   const std::string certificate = folder.path() + "/certificate.pem";
-  ASSERT_EQ(test_support::RunChild("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt",
-                                               "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
-                                               key, "-out", certificate, "-subj", "/CN=127.0.0.1",
-                                               "-days", "2"})
+  ASSERT_EQ(test_support::RunChild(
+                "openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt",
+                            "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", key, "-out",
+                            certificate, "-subj", "/CN=127.0.0.1", "-days", "2"})
                 .exit_status,
             0);
   const int port = test_support::UnusedPort();
-  test_support::SpawnedProcess tls_server(
-      "openssl",
-      {"s_server", "-quiet", "-www", "-accept", std::to_string(port), "-cert", certificate, "-key",
-       key},
-      {});
+  test_support::SpawnedProcess tls_server("openssl",
+                                          {"s_server", "-quiet", "-www", "-accept",
+                                           std::to_string(port), "-cert", certificate, "-key", key},
+                                          {});
   ASSERT_TRUE(tls_server.Started());
   for (int round = 0; round < 200 && !AcceptsConnections(port); ++round) {
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   ASSERT_TRUE(AcceptsConnections(port));
   const std::string address = "https://127.0.0.1:" + std::to_string(port) + "/product";
-  BrowserLoginMode = 0;
-  std::vector<std::string> dialogs;
-  bool was_open = false;
-  on_ready_ = [&](const std::string&) { CloseLater(100, dialogs, was_open); };
-  EXPECT_EQ(Show(Text::FromBytes(address)), 0);
-  EXPECT_TRUE(was_open);
-  EXPECT_TRUE(dialogs.empty()) << dialogs.front();
-  ASSERT_FALSE(ready_addresses_.empty());
-  EXPECT_EQ(ready_addresses_.back(), address);
+  ShowErrorPageUntilClosed(address);
   // The refused page is the engine's error page, not the server's.
   EXPECT_NE(window().网页框1.Caption(), "s_server"_t);
 }
 
 TEST_F(BrowserWindowTest, DownloadLinkDownloadsNothingAndAsksNothing) {
-  Serve("/signin", HtmlReply(GbkPage("登录", "<p>下载</p><script>"
-                                             "setTimeout(function(){location.href='/file.zip'},50)"
-                                             "</script>")));
-  Serve("/file.zip", Reply{test_support::Response(
-                         "200 OK",
-                         {"Content-Type: application/zip",
-                          "Content-Disposition: attachment; filename=\"file.zip\""},
-                         std::string(4096, 'z'))});
+  Serve("/signin", HtmlReply(GbkPage("登录",
+                                     "<p>下载</p><script>"
+                                     "setTimeout(function(){location.href='/file.zip'},50)"
+                                     "</script>")));
+  Serve("/file.zip",
+        Reply{test_support::Response("200 OK",
+                                     {"Content-Type: application/zip",
+                                      "Content-Disposition: attachment; filename=\"file.zip\""},
+                                     std::string(4096, 'z'))});
   BrowserLoginMode = 1;
   std::vector<std::string> dialogs;
   bool was_open = false;

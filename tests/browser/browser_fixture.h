@@ -17,6 +17,7 @@
 #include "downloader/window/browser_window.h"
 #include "downloader/window/main_window.h"
 #include "runtime/internet/cookie_store.h"
+#include "runtime/internet/internet.h"
 #include "runtime/kernel/codec.h"
 #include "runtime/kernel/qt_bridge.h"
 #include "tests/support/recording_server.h"
@@ -87,7 +88,6 @@ class BrowserWindowTest : public testing::Test {
   }
 
  protected:
-
   /// Serves `reply` at `path` from now on: a path with a query is served
   /// for that query alone, one without for every query.
   void Serve(const std::string& path, Reply reply) {
@@ -121,6 +121,14 @@ class BrowserWindowTest : public testing::Test {
     on_ready_ = previous;
     EXPECT_FALSE(timed_out) << "the window was still open after " << limit_milliseconds << " ms";
     return result;
+  }
+
+  /// The Cookie header that a read of `path` by the downloader sends now.
+  std::string CookiesOfARead(const std::string& path) {
+    rt::GetHttpFile(Text::FromBytes(server_.Url(path)));
+    const std::vector<RecordedRequest> reads = RequestsFor(path);
+    EXPECT_EQ(reads.size(), 1u) << path;
+    return reads.empty() ? "<no read>" : reads.back().Header("Cookie");
   }
 
   /// The requests the server got for `path`.

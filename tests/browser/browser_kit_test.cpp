@@ -27,8 +27,8 @@ std::string FlagsSeenByTheEngine(const std::vector<std::string>& arguments,
   } else {
     options.removed_variables = {"QTWEBENGINE_CHROMIUM_FLAGS"};
   }
-  std::optional<std::string> output = test_support::RunForOutput(
-      SANDBOX_FLAGS_CHILD, arguments, options, std::chrono::seconds(30));
+  std::optional<std::string> output =
+      test_support::RunForOutput(SANDBOX_FLAGS_CHILD, arguments, options, std::chrono::seconds(30));
   return output ? *output : "<child failed>";
 }
 
@@ -64,17 +64,29 @@ class BrowserOnlyWindow : public rt::Window {
       : rt::Window({.caption = "browser"_t, .geometry = {0, 0, 640, 480}}),
         browser(*this, "browser", {.geometry = {0, 0, 600, 400}}) {}
   rt::WebBrowser browser;
+
+  /// Loads the window modally, its browser opening `address`; whatever is
+  /// still open after 20 s is closed.
+  void Open(const std::string& address) {
+    on_created = [this, address] { browser.Navigate(Text::FromBytes(address)); };
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, [this] { rt::CloseWindowUnit(*this); });
+    watchdog.start(20000);
+    ASSERT_TRUE(rt::LoadWindow(*this, nullptr, rt::LoadMode::kModal));
+  }
 };
 
 TEST(BrowserKitTest, RefusedUserAgentSettingsChangeNothing) {
-  test_support::RecordingServer server(
-      [](const test_support::RecordedRequest&) { return test_support::Ok("<p>page</p>", "text/html"); });
+  test_support::RecordingServer server([](const test_support::RecordedRequest&) {
+    return test_support::Ok("<p>page</p>", "text/html");
+  });
   const char accepted[] = "Accepted/1.0";
-  ASSERT_EQ(rt::UrlMkSetSessionOption(rt::URLMON_OPTION_USERAGENT, accepted, sizeof accepted - 1, 0),
-            0);
+  ASSERT_EQ(
+      rt::UrlMkSetSessionOption(rt::URLMON_OPTION_USERAGENT, accepted, sizeof accepted - 1, 0), 0);
   const char refused[] = "Refused/2.0";
-  EXPECT_NE(rt::UrlMkSetSessionOption(rt::URLMON_OPTION_USERAGENT + 1, refused, sizeof refused - 1, 0),
-            0);
+  EXPECT_NE(
+      rt::UrlMkSetSessionOption(rt::URLMON_OPTION_USERAGENT + 1, refused, sizeof refused - 1, 0),
+      0);
   EXPECT_NE(rt::UrlMkSetSessionOption(rt::URLMON_OPTION_USERAGENT, nullptr, 5, 0), 0);
   EXPECT_NE(rt::UrlMkSetSessionOption(rt::URLMON_OPTION_USERAGENT, refused, 0, 0), 0);
 
@@ -84,11 +96,7 @@ TEST(BrowserKitTest, RefusedUserAgentSettingsChangeNothing) {
     title = window.browser.Caption();
     rt::CloseWindowUnit(window);
   };
-  window.on_created = [&] { window.browser.Navigate(Text::FromBytes(server.Url("/page"))); };
-  QTimer watchdog;
-  QObject::connect(&watchdog, &QTimer::timeout, [&] { rt::CloseWindowUnit(window); });
-  watchdog.start(20000);
-  ASSERT_TRUE(rt::LoadWindow(window, nullptr, rt::LoadMode::kModal));
+  window.Open(server.Url("/page"));
   const std::vector<test_support::RecordedRequest> requests = server.Requests();
   ASSERT_FALSE(requests.empty());
   EXPECT_EQ(requests[0].Header("User-Agent"), accepted);
@@ -117,9 +125,9 @@ void DropAddress(QWidget* target, const QUrl& url) {
 
 TEST(BrowserKitTest, DroppedAddressIsOpenedInTheControl) {
   test_support::RecordingServer server([](const test_support::RecordedRequest& request) {
-    return test_support::Ok("<html><body style=\"height:100%\"><p>" + request.Target() +
-                                "</p></body></html>",
-                            "text/html");
+    return test_support::Ok(
+        "<html><body style=\"height:100%\"><p>" + request.Target() + "</p></body></html>",
+        "text/html");
   });
   BrowserOnlyWindow window;
   std::vector<std::string> ready;
@@ -135,11 +143,7 @@ TEST(BrowserKitTest, DroppedAddressIsOpenedInTheControl) {
     }
     rt::CloseWindowUnit(window);
   };
-  window.on_created = [&] { window.browser.Navigate(Text::FromBytes(server.Url("/first"))); };
-  QTimer watchdog;
-  QObject::connect(&watchdog, &QTimer::timeout, [&] { rt::CloseWindowUnit(window); });
-  watchdog.start(20000);
-  ASSERT_TRUE(rt::LoadWindow(window, nullptr, rt::LoadMode::kModal));
+  window.Open(server.Url("/first"));
   ASSERT_EQ(ready.size(), 2u);
   EXPECT_EQ(ready[1], server.Url("/dropped"));
 }

@@ -78,11 +78,13 @@ TEST_F(BrowserWindowTest, SignInModeOpensTheSignInPageWhateverTheTarget) {
 }
 
 TEST_F(BrowserWindowTest, VerificationOpensTheTargetAndCapturesTheDocElementInGbk) {
-  Serve("/product", HtmlReply(GbkPage("验证", "<div id=\"doc\">请输入验证码</div>"
-                                              "<script>setTimeout(function(){"
-                                              "location.href='/product?passed=1'},300)</script>")));
-  Serve("/product?passed=1",
-        HtmlReply(GbkPage("宝贝", (std::string("<div id=\"top\">前</div>") + kProductDoc).c_str())));
+  Serve("/product", HtmlReply(GbkPage("验证",
+                                      "<div id=\"doc\">请输入验证码</div>"
+                                      "<script>setTimeout(function(){"
+                                      "location.href='/product?passed=1'},300)</script>")));
+  Serve(
+      "/product?passed=1",
+      HtmlReply(GbkPage("宝贝", (std::string("<div id=\"top\">前</div>") + kProductDoc).c_str())));
   BrowserLoginMode = 0;
   VerifiedPageHtml = "earlier"_t;
   EXPECT_EQ(Show(Text::FromBytes(server_.Url("/product"))), 1);
@@ -115,10 +117,11 @@ TEST_F(BrowserWindowTest, EmptyAddressKeepsTheEarlierTarget) {
 
 TEST_F(BrowserWindowTest, SecondSuccessBeforeTheCloseKeepsTheLaterCapture) {
   // The element changes every few milliseconds, so each capture differs.
-  Serve("/product", HtmlReply(GbkPage(
-                        "宝贝", "<div id=\"doc\" class=\"J_DetailInside mod-detail-hd\">0</div>"
-                                "<script>var n=0;setInterval(function(){"
-                                "document.getElementById('doc').textContent=++n},5)</script>")));
+  Serve("/product",
+        HtmlReply(GbkPage("宝贝",
+                          "<div id=\"doc\" class=\"J_DetailInside mod-detail-hd\">0</div>"
+                          "<script>var n=0;setInterval(function(){"
+                          "document.getElementById('doc').textContent=++n},5)</script>")));
   BrowserLoginMode = 0;
   Text first;
   Text second;

@@ -85,8 +85,9 @@ class CloseHolder final : public QObject {
 QString ElementScript(const QString& id) {
   // The id goes in as a JSON string, so no quote in it can end the literal.
   const QByteArray literal = QJsonDocument(QJsonArray{id}).toJson(QJsonDocument::Compact);
-  return QStringLiteral("(function(){var e=document.getElementById(%1[0]);"
-                        "return e?e.outerHTML:null;})()")
+  return QStringLiteral(
+             "(function(){var e=document.getElementById(%1[0]);"
+             "return e?e.outerHTML:null;})()")
       .arg(QString::fromUtf8(literal));
 }
 
@@ -148,8 +149,9 @@ void BrowserControl::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
   loading_ = false;
   // A failure shows an error page, or keeps the page on display (a download,
   // a stop): only a document on display is announced.
-  const bool shown = info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
-                     (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.isErrorPage());
+  const bool shown =
+      info.status() == QWebEngineLoadingInfo::LoadSucceededStatus ||
+      (info.status() == QWebEngineLoadingInfo::LoadFailedStatus && info.isErrorPage());
   if (shown) QueueDocumentReady(info.url());
   if (deferred_address_.isEmpty()) return;
   OpenInstead(deferred_address_);

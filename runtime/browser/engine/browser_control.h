@@ -3,8 +3,8 @@
 // profile, which raises the unit's events and answers its lookups.
 
 #include <QString>
-#include <QWebEngineLoadingInfo>
 #include <QUrl>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
 #include <deque>
 #include <optional>

@@ -25,7 +25,9 @@ namespace {
 
 BrowserControl* ControlOf(QWidget* control) { return dynamic_cast<BrowserControl*>(control); }
 
-QWidget* CreateControl(WebBrowser& unit, QWidget* parent) { return new BrowserControl(unit, parent); }
+QWidget* CreateControl(WebBrowser& unit, QWidget* parent) {
+  return new BrowserControl(unit, parent);
+}
 
 void Navigate(QWidget* control, const Text& address) {
   if (BrowserControl* browser = ControlOf(control)) {
