@@ -1,5 +1,6 @@
 #include "downloader/window/main_window.h"
 
+#include "downloader/download/product_download.h"
 #include "downloader/marketplace.h"
 #include "runtime/kernel/files.h"
 #include "runtime/kernel/user32.h"
@@ -87,7 +88,7 @@ MainWindow::MainWindow()
   单选框_列表下载.on_click = OnListModeChosen;
   按钮_浏览.on_click = OnBrowseClicked;
   超级链接框1.on_click = OnMakerSiteLinkClicked;
-  // 按钮_开始下载.on_click = OnStartClicked, once the downloads are built.
+  按钮_开始下载.on_click = OnStartClicked;
 }
 
 MainWindow& TheMainWindow() {
