@@ -1,0 +1,89 @@
+#include "tests/list_download/listing_server.h"
+
+#include "runtime/kernel/codec.h"
+
+namespace test_list_download {
+namespace {
+
+constexpr char kPageParameter[] = "&pageNum=";
+constexpr char kOfferPath[] = "/offer/";
+
+std::string Item(const std::string& marker, const std::string& href) {
+  return "<li><div class=\"" + marker + "\"><a href=\"" + href + "\" target=\"_blank\">offer</a>" +
+         "</div></li>\n";
+}
+
+}  // namespace
+
+std::string CountMarker(const std::string& count) {
+  return "<em class=\"page-count\">" + count + "</em>";
+}
+
+std::string TitleItem(const std::string& href) { return Item("title", href); }
+
+std::string TitleLinkItem(const std::string& href) { return Item("title-link", href); }
+
+std::string FirstRegionPage(const std::string& items, const std::string& count) {
+  std::string page = "<html><head><title>list</title></head><body>\n";
+  page += "<div id=\"wp-all-offer-tab\"><ul>\n" + items + "</ul></div>\n";
+  if (!count.empty()) page += "<div class=\"pager\">" + CountMarker(count) + "</div>\n";
+  return page + "<div class=\"m-footer\">footer</div></body></html>\n";
+}
+
+std::string SecondRegionPage(const std::string& items, const std::string& count) {
+  return "<html><body>\n<ul class=\"offer-list-row\">\n" + items + "</ul>\n" + CountMarker(count) +
+         "\n</body></html>\n";
+}
+
+std::string Gbk(const std::string& utf8) { return std::string(rt::TextFromUtf8(utf8).view()); }
+
+ListingServer::ListingServer()
+    : server_([this](const test_support::RecordedRequest& request) { return Answer(request); }) {}
+
+void ListingServer::SetFirstPage(const std::string& body) {
+  std::lock_guard lock(mutex_);
+  first_page_ = body;
+}
+
+void ListingServer::SetPage(const std::string& number, const std::string& body) {
+  std::lock_guard lock(mutex_);
+  pages_[number] = body;
+}
+
+std::string ListingServer::OfferLink(const std::string& offer) const {
+  return "//" + server_.HostAndPort() + OfferTarget(offer);
+}
+
+std::string ListingServer::OfferTarget(const std::string& offer) {
+  return kOfferPath + offer + ".html";
+}
+
+std::string ListingServer::OfferFolder(const std::string& offer) { return "商品" + offer; }
+
+std::vector<std::string> ListingServer::Targets() const {
+  std::vector<std::string> targets;
+  for (const test_support::RecordedRequest& request : server_.Requests()) {
+    targets.push_back(request.Target());
+  }
+  return targets;
+}
+
+test_support::Reply ListingServer::Answer(const test_support::RecordedRequest& request) {
+  const std::string target = request.Target();
+  if (target.rfind(kOfferPath, 0) == 0) {
+    const std::string offer =
+        target.substr(sizeof kOfferPath - 1, target.size() - (sizeof kOfferPath - 1) - 5);
+    return test_support::Ok(Gbk("<html><head><title>" + OfferFolder(offer) +
+                                "</title></head><body>product</body></html>"),
+                            "text/html");
+  }
+  std::lock_guard lock(mutex_);
+  const std::size_t parameter = target.rfind(kPageParameter);
+  if (parameter == std::string::npos) return test_support::Ok(first_page_, "text/html");
+  std::string number = target.substr(parameter + sizeof kPageParameter - 1);
+  number = number.substr(0, number.find('&'));
+  const auto page = pages_.find(number);
+  return test_support::Ok(page == pages_.end() ? std::string() : page->second, "text/html");
+}
+
+}  // namespace test_list_download
