@@ -388,13 +388,17 @@ TEST_F(ListDownloadTest, AddressesThatAreNotHttpFetchNothingAndTheRunGoesOn) {
   EXPECT_EQ(messages_->Texts(), std::vector<QString>{kFinalQuestion});
 }
 
-TEST_F(ListDownloadTest, WindowClosedDuringAPageEndsTheRunBeforeItsNextRequest) {
+// Whether the listing's pages give items: with items, the close comes inside
+// the item extraction; without, at the one moment of the page at which the
+// run itself lets the window take input.
+class WindowClosedTest : public ListDownloadTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(WindowClosedTest, WindowClosedDuringAPageEndsTheRunBeforeItsNextRequest) {
+  const std::string items = GetParam() ? TitleItem(server_.OfferLink("a")) : "";
   server_.SetFirstPage(FirstRegionPage("", "3"));
-  for (const char* page : {"1", "2", "3"}) {
-    server_.SetPage(page, FirstRegionPage(TitleItem(server_.OfferLink("a")), "3"));
-  }
-  // The run first lets the window take input once page 1's region is cut
-  // out; the close comes then, as a click on the close button would.
+  server_.SetOtherPages(FirstRegionPage(items, "3"));
+  // Page 1's region is cut out before the window first handles events; the
+  // close comes then, as a click on the close button would.
   RunList(server_.Url(kListing), "1", {}, [this] {
     QMetaObject::invokeMethod(
         Top(), [this] { Top()->close(); }, Qt::QueuedConnection);
@@ -404,6 +408,11 @@ TEST_F(ListDownloadTest, WindowClosedDuringAPageEndsTheRunBeforeItsNextRequest) 
   EXPECT_EQ(SavedNames(), Names{});
   EXPECT_TRUE(messages_->Texts().empty()) << "no final question after a close";
 }
+
+INSTANTIATE_TEST_SUITE_P(Pages, WindowClosedTest, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                           return info.param ? "WithItems" : "WithoutItems";
+                         });
 
 }  // namespace
 }  // namespace test_list_download

@@ -1,5 +1,7 @@
 #include "tests/list_download/listing_server.h"
 
+#include <thread>
+
 #include "runtime/kernel/codec.h"
 
 namespace test_list_download {
@@ -50,6 +52,16 @@ void ListingServer::SetPage(const std::string& number, const std::string& body) 
   pages_[number] = body;
 }
 
+void ListingServer::SetOtherPages(const std::string& body) {
+  std::lock_guard lock(mutex_);
+  other_pages_ = body;
+}
+
+void ListingServer::SetPageDelay(std::chrono::milliseconds delay) {
+  std::lock_guard lock(mutex_);
+  page_delay_ = delay;
+}
+
 std::string ListingServer::OfferLink(const std::string& offer) const {
   return "//" + server_.HostAndPort() + OfferTarget(offer);
 }
@@ -77,13 +89,19 @@ test_support::Reply ListingServer::Answer(const test_support::RecordedRequest& r
                                 "</title></head><body>product</body></html>"),
                             "text/html");
   }
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   const std::size_t parameter = target.rfind(kPageParameter);
   if (parameter == std::string::npos) return test_support::Ok(first_page_, "text/html");
+  if (page_delay_.count() > 0) {
+    const std::chrono::milliseconds delay = page_delay_;
+    lock.unlock();
+    std::this_thread::sleep_for(delay);
+    lock.lock();
+  }
   std::string number = target.substr(parameter + sizeof kPageParameter - 1);
   number = number.substr(0, number.find('&'));
   const auto page = pages_.find(number);
-  return test_support::Ok(page == pages_.end() ? std::string() : page->second, "text/html");
+  return test_support::Ok(page == pages_.end() ? other_pages_ : page->second, "text/html");
 }
 
 }  // namespace test_list_download

@@ -3,6 +3,7 @@
 // listing pages chosen by the "pageNum" parameter that ends the request,
 // product pages titled after their offer, and a record of every request.
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <string>
@@ -39,8 +40,15 @@ class ListingServer {
   /// the listing address itself (the probe and the first fetch).
   void SetFirstPage(const std::string& body);
   /// The body served for a request whose last "&pageNum=" has `number`
-  /// (as sent, "-2" or "2147483647"). Pages not set are served empty.
+  /// (as sent, "-2" or "2147483647"). Pages not set are served as
+  /// SetOtherPages says, empty unless it is called.
   void SetPage(const std::string& number, const std::string& body);
+  /// The body served for every page number not set with SetPage.
+  void SetOtherPages(const std::string& body);
+  /// Every page is answered that much later (none unless it is called), so
+  /// that a run which never ends makes a bounded number of requests while
+  /// the test waits for it.
+  void SetPageDelay(std::chrono::milliseconds delay);
 
   /// "http://127.0.0.1:<port>" + path.
   std::string Url(const std::string& path) const { return server_.Url(path); }
@@ -61,6 +69,8 @@ class ListingServer {
   mutable std::mutex mutex_;
   std::string first_page_;
   std::map<std::string, std::string> pages_;
+  std::string other_pages_;
+  std::chrono::milliseconds page_delay_{0};
   test_support::RecordingServer server_;
 };
 
