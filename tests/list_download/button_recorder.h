@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QString>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 namespace test_list_download {
@@ -19,6 +20,10 @@ struct ButtonState {
   QString caption;
   bool enabled = true;
   friend bool operator==(const ButtonState&, const ButtonState&) = default;
+  /// For test failures: the caption and "on" or "off".
+  friend void PrintTo(const ButtonState& state, std::ostream* out) {
+    *out << '"' << state.caption.toStdString() << (state.enabled ? "\" on" : "\" off");
+  }
 };
 
 /// A layout that manages no widget and calls `changed` whenever a child of

@@ -4,6 +4,7 @@
 #include <QtTest/QTest>
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "downloader/program_state.h"
@@ -233,6 +234,53 @@ TEST_F(ListDownloadTest, CaptionsNameEachPageAndEachProductInOrder) {
       {ItemCaption("2", "1"), true},       {QStringLiteral("开始下载"), true},
   };
   EXPECT_EQ(button_->States(), expected);
+}
+
+TEST_F(ListDownloadTest, EachPartShowsItsCaptionAndLeavesTheButtonEnabledUntilTheNextPage) {
+  window().选择框_主图图片.SetChecked(true);
+  server_.SetFirstPage(FirstRegionPage("", "2"));
+  server_.SetPage(
+      "1",
+      FirstRegionPage(TitleItem(server_.OfferLink("a")) + TitleItem(server_.OfferLink("b")), "2"));
+  server_.SetPage("2", FirstRegionPage(TitleItem(server_.OfferLink("c")), "2"));
+  RunList(server_.Url(kListing), "1");
+  const QString part = QStringLiteral("正在下载宝贝主图数据");
+  const QString idle = QStringLiteral("开始下载");
+  // A part disables the button and then sets its caption, and at its end
+  // enables it and then sets "开始下载"; the list sets the next product's
+  // caption on the enabled button and disables it at the next page.
+  const std::vector<ButtonState> expected = {
+      {idle, false},
+      {PageCaption("1"), false},
+      {ItemCaption("1", "1"), false},
+      {part, false},
+      {part, true},
+      {idle, true},
+      {ItemCaption("1", "2"), true},
+      {ItemCaption("1", "2"), false},
+      {part, false},
+      {part, true},
+      {idle, true},
+      {idle, false},
+      {PageCaption("2"), false},
+      {ItemCaption("2", "1"), false},
+      {part, false},
+      {part, true},
+      {idle, true},
+  };
+
+  EXPECT_EQ(button_->States(), expected);
+  EXPECT_EQ(
+      server_.Targets(),
+      (Targets{kListing, kListing, PageTarget(kListing, "1"), "/offer/a.html",
+               ListingServer::ImageTarget("a"), "/offer/b.html", ListingServer::ImageTarget("b"),
+               PageTarget(kListing, "2"), "/offer/c.html", ListingServer::ImageTarget("c")}));
+  for (const char* offer : {"a", "b", "c"}) {
+    const fs::path image =
+        save_folder_ / ListingServer::OfferFolder(offer) / "宝贝主图" / "主图1.jpg";
+    std::ifstream in(image, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), ImageBytes()) << image;
+  }
 }
 
 TEST_F(ListDownloadTest, ButtonKeepsItsStateUntilTheEndWhenNoPageIsRequested) {

@@ -9,6 +9,7 @@ namespace {
 
 constexpr char kPageParameter[] = "&pageNum=";
 constexpr char kOfferPath[] = "/offer/";
+constexpr char kImagePath[] = "/image/";
 
 std::string Item(const std::string& marker, const std::string& href) {
   return "<li><div class=\"" + marker + "\"><a href=\"" + href + "\" target=\"_blank\">offer</a>" +
@@ -36,6 +37,8 @@ std::string SecondRegionPage(const std::string& items, const std::string& count)
   return "<html><body>\n<ul class=\"offer-list-row\">\n" + items + "</ul>\n" + CountMarker(count) +
          "\n</body></html>\n";
 }
+
+std::string ImageBytes() { return std::string("\xFF\xD8\xFF\xE0 image\0 bytes", 17); }
 
 std::string Gbk(const std::string& utf8) { return std::string(rt::TextFromUtf8(utf8).view()); }
 
@@ -70,6 +73,10 @@ std::string ListingServer::OfferTarget(const std::string& offer) {
   return kOfferPath + offer + ".html";
 }
 
+std::string ListingServer::ImageTarget(const std::string& offer) {
+  return kImagePath + offer + ".jpg";
+}
+
 std::string ListingServer::OfferFolder(const std::string& offer) { return "商品" + offer; }
 
 std::vector<std::string> ListingServer::Targets() const {
@@ -82,11 +89,16 @@ std::vector<std::string> ListingServer::Targets() const {
 
 test_support::Reply ListingServer::Answer(const test_support::RecordedRequest& request) {
   const std::string target = request.Target();
+  if (target.rfind(kImagePath, 0) == 0) return test_support::Ok(ImageBytes(), "image/jpeg");
   if (target.rfind(kOfferPath, 0) == 0) {
     const std::string offer =
         target.substr(sizeof kOfferPath - 1, target.size() - (sizeof kOfferPath - 1) - 5);
+    // One main image, in the form the main image part reads.
+    const std::string image = "http://" + request.Header("Host") + kImagePath + offer + ".jpg";
     return test_support::Ok(Gbk("<html><head><title>" + OfferFolder(offer) +
-                                "</title></head><body>product</body></html>"),
+                                "</title></head><body><div class=\"tab-content-container\">"
+                                "<ul><li data-imgs='{\"original\":\"" +
+                                image + "\"}'></li></ul></div></body></html>"),
                             "text/html");
   }
   std::unique_lock lock(mutex_);

@@ -1,7 +1,8 @@
 #pragma once
 // A marketplace listing on a loopback server for the list download's tests:
 // listing pages chosen by the "pageNum" parameter that ends the request,
-// product pages titled after their offer, and a record of every request.
+// product pages titled after their offer with one main image each, the
+// images, and a record of every request.
 
 #include <chrono>
 #include <map>
@@ -27,6 +28,8 @@ std::string FirstRegionPage(const std::string& items, const std::string& count);
 /// A listing page whose items stand in the second region (from
 /// <ul class="offer-list-row"> to the count marker), which ends the page.
 std::string SecondRegionPage(const std::string& items, const std::string& count);
+/// The bytes of every image the server serves.
+std::string ImageBytes();
 /// `utf8` in the marketplace's code page (GBK).
 std::string Gbk(const std::string& utf8);
 
@@ -57,6 +60,9 @@ class ListingServer {
   std::string OfferLink(const std::string& offer) const;
   /// The request target of the product page of `offer`.
   static std::string OfferTarget(const std::string& offer);
+  /// The request target of the one main image that the product page of
+  /// `offer` shows.
+  static std::string ImageTarget(const std::string& offer);
   /// The product folder's name that the product page of `offer` gives: its
   /// title "商品" + offer.
   static std::string OfferFolder(const std::string& offer);
