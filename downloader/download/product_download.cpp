@@ -97,6 +97,7 @@ void OnStartClicked() {
 }
 
 void DownloadProduct(const Text& address) {
+  if (RunStopped()) return;
   MainWindow& window = TheMainWindow();
   MakeFolder(window.编辑框_保存位置.GetText());
   const std::optional<Text> fetched = ProductPage(address);

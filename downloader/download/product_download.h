@@ -11,12 +11,14 @@ namespace vorpek {
 void OnStartClicked();
 
 /// Downloads the product whose page is at `address` (only read) into its
-/// folder inside the save folder.
+/// folder inside the save folder, reading each check box and the save folder
+/// box when its part comes. Asks the closing question unless ListModeActive.
 void DownloadProduct(const Text& address);
 
-/// True once the main window has closed during a run: a download checks it
-/// before every request and every write and stops there, so that the process
-/// ends as after a normal close.
+/// True once the main window has closed during a run (true whenever it is
+/// not loaded): a download checks it before every request and every write
+/// and stops there, showing no further message, so that the process ends as
+/// after a normal close.
 bool RunStopped();
 
 }  // namespace vorpek

@@ -45,6 +45,9 @@ bool SaveFile(const Text& path, const Bytes& bytes) {
   if (path.empty()) return false;
   const std::string host_path = rt::HostPath(path);
   if (bytes.empty() && IsNonEmptyFile(host_path)) return true;
+  // A rename would replace a file its owner made read-only, which writing
+  // into it never could.
+  if (access(host_path.c_str(), F_OK) == 0 && access(host_path.c_str(), W_OK) != 0) return false;
   const Text temporary = TemporaryPathBeside(path);
   const std::string host_temporary = rt::HostPath(temporary);
   if (rt::WriteBytesFile(temporary, bytes) &&

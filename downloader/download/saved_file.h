@@ -11,9 +11,10 @@ namespace vorpek {
 /// holds either its old content or all of `bytes`, and no temporary file
 /// stays behind on any failure. Empty `bytes` leave a non-empty file at
 /// `path` as it is (a fetch that gave nothing must not destroy an earlier
-/// download), while a missing or empty file is written empty. True when
-/// `path` now holds `bytes` or was kept so; false when nothing could be
-/// written (a name or folder refused, a full disk), with nothing changed.
+/// download), while a missing or empty file is written empty. A file that
+/// may not be written (read-only) is not replaced. True when `path` now
+/// holds `bytes` or was kept so; false when nothing could be written (a name
+/// or folder refused, a read-only file, a full disk), with nothing changed.
 bool SaveFile(const Text& path, const Bytes& bytes);
 
 /// Fetches `address` with the HTTP read and saves the result at `path` as

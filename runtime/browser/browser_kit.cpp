@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <string>
 
+#include "runtime/browser/browser_control.h"
+#include "runtime/kernel/qt_bridge.h"
+
 namespace rt {
 namespace {
 
@@ -18,6 +21,18 @@ namespace {
     flags += flags.empty() ? "--no-sandbox" : " --no-sandbox";
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", flags.c_str(), 1);
   }
+  return true;
+}();
+
+QWidget* CreateBrowserControl(Unit& unit, QWidget* parent) {
+  auto* browser = dynamic_cast<WebBrowser*>(&unit);
+  if (!browser) return nullptr;
+  return new BrowserControl(*browser, parent);
+}
+
+// The kernel creates every web browser unit through the kit once it is loaded.
+[[maybe_unused]] const bool kFactoryRegistered = [] {
+  RegisterUnitWidgetFactory(UnitKind::kWebBrowser, CreateBrowserControl);
   return true;
 }();
 

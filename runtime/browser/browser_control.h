@@ -1,0 +1,43 @@
+#pragma once
+// The live control of a WebBrowser unit: a Qt WebEngine view on the shared
+// profile, which raises the unit's events and answers its lookups.
+
+#include <QString>
+#include <QUrl>
+#include <QWebEngineView>
+#include <deque>
+#include <optional>
+
+#include "runtime/browser/web_browser.h"
+
+namespace rt {
+
+class BrowserControl final : public QWebEngineView {
+ public:
+  /// The control of `unit` under `parent`, borderless, on the shared
+  /// profile, holding the shared store's cookies.
+  BrowserControl(WebBrowser& unit, QWidget* parent);
+
+  /// Starts loading `url`; nothing for an empty one.
+  void Navigate(const QUrl& url);
+
+  /// The outer HTML of the element with `id` in the top-level document, or
+  /// nothing when there is none or the page did not answer in time. Handles
+  /// events (not the user's input) while it waits; a close of the window
+  /// asked for meanwhile is carried out afterwards.
+  std::optional<QString> ElementOuterHtml(const QString& id);
+
+  /// Raises the unit's before-navigate event for `url`; false when its
+  /// handler cancelled the navigation.
+  bool RaiseBeforeNavigate(const QUrl& url);
+
+ private:
+  void QueueDocumentReady(const QUrl& url);
+  void RaisePendingDocumentReady();
+
+  WebBrowser* unit_;
+  int handlers_running_ = 0;
+  std::deque<QUrl> pending_ready_;
+};
+
+}  // namespace rt
