@@ -10,6 +10,7 @@
 #include "downloader/program_state.h"
 #include "runtime/kernel/codec.h"
 #include "tests/list_download/list_run_fixture.h"
+#include "tests/support/fixture_marketplace.h"
 
 namespace test_list_download {
 namespace {
@@ -279,7 +280,9 @@ TEST_F(ListDownloadTest, EachPartShowsItsCaptionAndLeavesTheButtonEnabledUntilTh
     const fs::path image =
         save_folder_ / ListingServer::OfferFolder(offer) / "宝贝主图" / "主图1.jpg";
     std::ifstream in(image, std::ios::binary);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), ImageBytes()) << image;
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}),
+              test_support::ImageBytes(ListingServer::ImageTarget(offer)))
+        << image;
   }
 }
 

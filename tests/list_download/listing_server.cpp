@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "runtime/kernel/codec.h"
+#include "tests/support/fixture_marketplace.h"
 
 namespace test_list_download {
 namespace {
@@ -37,8 +38,6 @@ std::string SecondRegionPage(const std::string& items, const std::string& count)
   return "<html><body>\n<ul class=\"offer-list-row\">\n" + items + "</ul>\n" + CountMarker(count) +
          "\n</body></html>\n";
 }
-
-std::string ImageBytes() { return std::string("\xFF\xD8\xFF\xE0 image\0 bytes", 17); }
 
 std::string Gbk(const std::string& utf8) { return std::string(rt::TextFromUtf8(utf8).view()); }
 
@@ -89,7 +88,9 @@ std::vector<std::string> ListingServer::Targets() const {
 
 test_support::Reply ListingServer::Answer(const test_support::RecordedRequest& request) {
   const std::string target = request.Target();
-  if (target.rfind(kImagePath, 0) == 0) return test_support::Ok(ImageBytes(), "image/jpeg");
+  if (target.rfind(kImagePath, 0) == 0) {
+    return test_support::Ok(test_support::ImageBytes(target), "image/jpeg");
+  }
   if (target.rfind(kOfferPath, 0) == 0) {
     const std::string offer =
         target.substr(sizeof kOfferPath - 1, target.size() - (sizeof kOfferPath - 1) - 5);

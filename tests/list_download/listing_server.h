@@ -28,8 +28,6 @@ std::string FirstRegionPage(const std::string& items, const std::string& count);
 /// A listing page whose items stand in the second region (from
 /// <ul class="offer-list-row"> to the count marker), which ends the page.
 std::string SecondRegionPage(const std::string& items, const std::string& count);
-/// The bytes of every image the server serves.
-std::string ImageBytes();
 /// `utf8` in the marketplace's code page (GBK).
 std::string Gbk(const std::string& utf8);
 
@@ -61,7 +59,7 @@ class ListingServer {
   /// The request target of the product page of `offer`.
   static std::string OfferTarget(const std::string& offer);
   /// The request target of the one main image that the product page of
-  /// `offer` shows.
+  /// `offer` shows; its bytes are test_support::ImageBytes of the target.
   static std::string ImageTarget(const std::string& offer);
   /// The product folder's name that the product page of `offer` gives: its
   /// title "商品" + offer.
