@@ -54,6 +54,11 @@ void ListingServer::SetPage(const std::string& number, const std::string& body) 
   pages_[number] = body;
 }
 
+void ListingServer::SetAnswer(const std::string& target, const std::string& body) {
+  std::lock_guard lock(mutex_);
+  answers_[target] = body;
+}
+
 void ListingServer::SetOtherPages(const std::string& body) {
   std::lock_guard lock(mutex_);
   other_pages_ = body;
@@ -88,6 +93,11 @@ std::vector<std::string> ListingServer::Targets() const {
 
 test_support::Reply ListingServer::Answer(const test_support::RecordedRequest& request) {
   const std::string target = request.Target();
+  {
+    std::lock_guard lock(mutex_);
+    const auto answer = answers_.find(target);
+    if (answer != answers_.end()) return test_support::Ok(answer->second, "text/html");
+  }
   if (target.rfind(kImagePath, 0) == 0) {
     return test_support::Ok(test_support::ImageBytes(target), "image/jpeg");
   }

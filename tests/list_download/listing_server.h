@@ -44,6 +44,9 @@ class ListingServer {
   /// (as sent, "-2" or "2147483647"). Pages not set are served as
   /// SetOtherPages says, empty unless it is called.
   void SetPage(const std::string& number, const std::string& body);
+  /// The body served, before any rule above, for exactly `target` (path
+  /// and query as sent): a product page or any other page of the test's.
+  void SetAnswer(const std::string& target, const std::string& body);
   /// The body served for every page number not set with SetPage.
   void SetOtherPages(const std::string& body);
   /// Every page is answered that much later (none unless it is called), so
@@ -66,6 +69,8 @@ class ListingServer {
   static std::string OfferFolder(const std::string& offer);
   /// The request targets recorded so far, in order.
   std::vector<std::string> Targets() const;
+  /// The requests recorded so far, in order.
+  std::vector<test_support::RecordedRequest> Requests() const { return server_.Requests(); }
 
  private:
   test_support::Reply Answer(const test_support::RecordedRequest& request);
@@ -74,6 +79,7 @@ class ListingServer {
   std::string first_page_;
   std::map<std::string, std::string> pages_;
   std::string other_pages_;
+  std::map<std::string, std::string> answers_;
   std::chrono::milliseconds page_delay_{0};
   test_support::RecordingServer server_;
 };
