@@ -36,6 +36,14 @@ class ListDownloadTest : public ListRunTest {
   // The targets of the probe and of the first fetch, both of the listing
   // address itself, which every run begins with.
   static Targets Opening(const std::string& path) { return {path, path}; }
+  // A listing of two pages: the products a and b on page 1, c on page 2.
+  void ServeTwoPages() {
+    server_.SetFirstPage(FirstRegionPage("", "2"));
+    server_.SetPage(
+        "1", FirstRegionPage(TitleItem(server_.OfferLink("a")) + TitleItem(server_.OfferLink("b")),
+                             "2"));
+    server_.SetPage("2", FirstRegionPage(TitleItem(server_.OfferLink("c")), "2"));
+  }
 };
 
 // One row: the listing's count marker (its whole text on the first page),
@@ -220,11 +228,7 @@ TEST_F(ListDownloadTest, ProductsComeFromEitherRegionUnderEitherItemMarker) {
 }
 
 TEST_F(ListDownloadTest, CaptionsNameEachPageAndEachProductInOrder) {
-  server_.SetFirstPage(FirstRegionPage("", "2"));
-  server_.SetPage(
-      "1",
-      FirstRegionPage(TitleItem(server_.OfferLink("a")) + TitleItem(server_.OfferLink("b")), "2"));
-  server_.SetPage("2", FirstRegionPage(TitleItem(server_.OfferLink("c")), "2"));
+  ServeTwoPages();
   RunList(server_.Url(kListing), "1");
   // The button is disabled once per page; with no part ticked nothing
   // enables it again until the run ends.
@@ -239,11 +243,7 @@ TEST_F(ListDownloadTest, CaptionsNameEachPageAndEachProductInOrder) {
 
 TEST_F(ListDownloadTest, EachPartShowsItsCaptionAndLeavesTheButtonEnabledUntilTheNextPage) {
   window().选择框_主图图片.SetChecked(true);
-  server_.SetFirstPage(FirstRegionPage("", "2"));
-  server_.SetPage(
-      "1",
-      FirstRegionPage(TitleItem(server_.OfferLink("a")) + TitleItem(server_.OfferLink("b")), "2"));
-  server_.SetPage("2", FirstRegionPage(TitleItem(server_.OfferLink("c")), "2"));
+  ServeTwoPages();
   RunList(server_.Url(kListing), "1");
   const QString part = QStringLiteral("正在下载宝贝主图数据");
   const QString idle = QStringLiteral("开始下载");
@@ -307,11 +307,7 @@ TEST_F(ListDownloadTest, ProductMessagesAreShownButNoClosingQuestionPerProduct) 
   // A file where the save folder should be: no product folder can be made,
   // and every product says so with the main window as the owner.
   std::ofstream(save_folder_) << "a file";
-  server_.SetFirstPage(FirstRegionPage("", "2"));
-  server_.SetPage(
-      "1",
-      FirstRegionPage(TitleItem(server_.OfferLink("a")) + TitleItem(server_.OfferLink("b")), "2"));
-  server_.SetPage("2", FirstRegionPage(TitleItem(server_.OfferLink("c")), "2"));
+  ServeTwoPages();
   RunList(server_.Url(kListing), "1", [](const ShownMessage&) { return Answer::kCancel; });
 
   const QString no_folder = QStringLiteral("请先选择文件保存位置！");
