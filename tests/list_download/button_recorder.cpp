@@ -48,6 +48,7 @@ void ButtonRecorder::Record() {
   if (now == last_) return;
   last_ = now;
   states_.push_back(now);
+  if (on_state) on_state(now);
 }
 
 }  // namespace test_list_download

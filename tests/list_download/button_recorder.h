@@ -54,6 +54,9 @@ class ButtonRecorder final : public QObject {
   /// The captions alone, in order, each different from the one before.
   std::vector<QString> Captions() const;
 
+  /// Called with every new state as it is recorded, when set.
+  std::function<void(const ButtonState&)> on_state;
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 

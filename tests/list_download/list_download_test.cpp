@@ -461,5 +461,26 @@ INSTANTIATE_TEST_SUITE_P(Pages, WindowClosedTest, testing::Values(false, true),
                            return info.param ? "WithItems" : "WithoutItems";
                          });
 
+TEST_F(ListDownloadTest, WindowClosedInsideAProductsPartEndsTheRunThere) {
+  window().选择框_主图图片.SetChecked(true);
+  ServeTwoPages();
+  // The close comes while the main image part extracts its addresses.
+  RunList(server_.Url(kListing), "1", {}, [this] {
+    button_->on_state = [this](const ButtonState& state) {
+      if (state.caption != QStringLiteral("正在下载宝贝主图数据")) return;
+      QMetaObject::invokeMethod(
+          Top(), [this] { Top()->close(); }, Qt::QueuedConnection);
+    };
+  });
+  EXPECT_FALSE(window().IsLoaded());
+  // Neither the image nor the next product nor the next page is fetched, and
+  // the product folder made before the part stays as it was: empty.
+  EXPECT_EQ(server_.Targets(), (Targets{kListing, kListing, PageTarget(kListing, "1"),
+                                        ListingServer::OfferTarget("a")}));
+  EXPECT_EQ(SavedNames(), Names{ListingServer::OfferFolder("a")});
+  EXPECT_TRUE(fs::is_empty(save_folder_ / ListingServer::OfferFolder("a")));
+  EXPECT_TRUE(messages_->Texts().empty()) << "no final question after a close";
+}
+
 }  // namespace
 }  // namespace test_list_download
