@@ -1,5 +1,6 @@
 #include "downloader/download/list_download.h"
 
+#include "downloader/download/page_tests.h"
 #include "downloader/download/product_download.h"
 #include "downloader/program_state.h"
 #include "downloader/window/main_window.h"
@@ -11,22 +12,16 @@
 namespace vorpek {
 namespace {
 
-// The same three pairs as every other page gets before anything is cut out.
-Text NormalisedPage(const Text& page) {
-  return BatchReplace(page, std::nullopt, std::nullopt, std::nullopt, "\"//"_t, "\"http://"_t,
-                      "(//"_t, "(http://"_t, "https"_t, "http"_t);
-}
-
 Text FetchListingPage(const Text& address) {
-  return NormalisedPage(ToText(rt::GetHttpFile(address)));
+  return NormalisePage(ToText(rt::GetHttpFile(address)));
 }
 
 // Every page address is the base address, "&pageNum=" and the page number,
 // so a "pageNum" the listing address already carries is renamed out of the
 // way and a query is opened when there is none.
 Text BaseAddress(const Text& listing_address) {
-  Text base = BatchReplace(listing_address, std::nullopt, std::nullopt, std::nullopt,
-                           "pageNum"_t, "gkdk"_t);
+  Text base = BatchReplace(listing_address, std::nullopt, std::nullopt, std::nullopt, "pageNum"_t,
+                           "gkdk"_t);
   if (FindText(base, "?"_t) == -1) base += "?"_t;
   return base;
 }
@@ -50,12 +45,14 @@ void DownloadList() {
   MainWindow& window = TheMainWindow();
   ListModeActive = 1;
 
-  const Text first_page = FetchListingPage(window.编辑框_宝贝地址.GetText());
+  // The first fetch and the base address take the same text.
+  const Text listing_address = window.编辑框_宝贝地址.GetText();
+  const Text first_page = FetchListingPage(listing_address);
   int page_count = ToInteger(TextBetween(first_page, "<em class=\"page-count\">"_t, "</em>"_t));
   if (page_count == 0) page_count = 1;
   window.标签6.SetText("页开始下载 (共"_t + ToText(page_count) + "页)"_t);
 
-  const Text base_address = BaseAddress(window.编辑框_宝贝地址.GetText());
+  const Text base_address = BaseAddress(listing_address);
   const int start_page = ToInteger(window.编辑框_起始页.GetText());
 
   // A 64-bit counter: the last page may be INT_MAX.
