@@ -153,7 +153,7 @@ TEST_F(BrowserWindowTest, DownloadLinkDownloadsNothingAndAsksNothing) {
   EXPECT_TRUE(dialogs.empty()) << dialogs.front();
   EXPECT_EQ(RequestsFor("/file.zip").size(), 1u);
   // The page stayed on display.
-  EXPECT_EQ(ready_addresses_, std::vector<std::string>{server_.Url("/signin")});
+  EXPECT_EQ(DocumentsAnnounced(), std::vector<std::string>{server_.Url("/signin")});
 }
 
 TEST_F(BrowserWindowTest, HugePageIsCapturedWhole) {

@@ -140,6 +140,17 @@ class BrowserWindowTest : public testing::Test {
     return found;
   }
 
+  /// The addresses of the documents announced, in order, one announcement
+  /// of the same document again (after an answer the engine gave late)
+  /// folded into the one before.
+  std::vector<std::string> DocumentsAnnounced() const {
+    std::vector<std::string> documents;
+    for (const std::string& address : ready_addresses_) {
+      if (documents.empty() || documents.back() != address) documents.push_back(address);
+    }
+    return documents;
+  }
+
   test_support::RecordingServer server_;
   std::vector<std::string> ready_addresses_;
   std::function<void(const std::string&)> on_ready_;

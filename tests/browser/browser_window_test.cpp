@@ -4,6 +4,7 @@
 
 #include "tests/browser/browser_fixture.h"
 #include "tests/support/private_desktop.h"
+#include "tests/support/scoped_variable.h"
 
 namespace test_browser {
 namespace {
@@ -12,6 +13,7 @@ using vorpek::BrowserHasTargetUrl;
 using vorpek::BrowserLoginMode;
 using vorpek::BrowserTargetUrl;
 using vorpek::VerifiedPageHtml;
+using test_support::ScopedVariable;
 
 const char kBothMarkers[] = "<div id=\"alibar\"><a>查看你的消息</a><span>消息</span></div>";
 const char kProductDoc[] =
@@ -93,8 +95,25 @@ TEST_F(BrowserWindowTest, VerificationOpensTheTargetAndCapturesTheDocElementInGb
   EXPECT_EQ(BrowserTargetUrl, Text::FromBytes(server_.Url("/product")));
   EXPECT_EQ(BrowserHasTargetUrl, 1);
   // The verification page was judged, and kept the window open.
-  ASSERT_EQ(ready_addresses_.size(), 2u);
-  EXPECT_EQ(ready_addresses_[0], server_.Url("/product"));
+  EXPECT_EQ(DocumentsAnnounced(),
+            (std::vector<std::string>{server_.Url("/product"), server_.Url("/product?passed=1")}));
+}
+
+// An engine slower than a lookup waits, as on a heavily loaded machine (the
+// wait set to nothing stands in for it): the answers that come late still
+// decide, in both modes, and the capture is the element's.
+TEST_F(BrowserWindowTest, AnswersThatComeAfterTheLookupsWaitStillDecide) {
+  ScopedVariable no_wait("VANTRELO_BROWSER_LOOKUP_MILLISECONDS", "0");
+  Serve("/signin", HtmlReply(GbkPage("我的阿里", kBothMarkers)));
+  BrowserLoginMode = 1;
+  EXPECT_EQ(Show(Text()), 1);
+  vorpek::BrowserSucceeded = 0;
+
+  Serve("/product", HtmlReply(GbkPage("宝贝", kProductDoc)));
+  BrowserLoginMode = 0;
+  VerifiedPageHtml = "earlier"_t;
+  EXPECT_EQ(Show(Text::FromBytes(server_.Url("/product"))), 1);
+  EXPECT_EQ(VerifiedPageHtml, rt::TextFromUtf8(kProductDoc));
 }
 
 TEST_F(BrowserWindowTest, UserClosingGivesZeroAndKeepsTheEarlierCapture) {

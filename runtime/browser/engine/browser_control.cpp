@@ -13,6 +13,8 @@
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 #include "runtime/browser/engine/browser_profile.h"
@@ -22,8 +24,19 @@ namespace rt {
 namespace {
 
 // How long a lookup waits for the page's answer: a page whose scripts never
-// yield must not hold the window.
-constexpr int kLookupMilliseconds = 5000;
+// yield must not hold the window. VANTRELO_BROWSER_LOOKUP_MILLISECONDS
+// overrides it (a test's stand-in for a slow engine).
+int LookupMilliseconds() {
+  constexpr int kLookupMilliseconds = 5000;
+  const char* setting = std::getenv("VANTRELO_BROWSER_LOOKUP_MILLISECONDS");
+  if (setting == nullptr || *setting < '0' || *setting > '9') return kLookupMilliseconds;
+  return std::clamp(std::atoi(setting), 0, kLookupMilliseconds);
+}
+
+std::optional<QString> HtmlOf(const QVariant& value) {
+  if (value.typeId() != QMetaType::QString) return std::nullopt;
+  return value.toString();
+}
 
 // A page that shows none of the engine's dialogs and asks its control
 // before every navigation.
@@ -144,6 +157,7 @@ bool BrowserControl::RaiseBeforeNavigate(const QUrl& url) {
 void BrowserControl::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
   if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus) {
     loading_ = true;
+    late_answer_.reset();
     return;
   }
   loading_ = false;
@@ -192,6 +206,12 @@ void BrowserControl::RaisePendingDocumentReady() {
 }
 
 std::optional<QString> BrowserControl::ElementOuterHtml(const QString& id) {
+  const QUrl document = url();
+  if (late_answer_ && late_answer_->document == document && late_answer_->id == id) {
+    const QVariant value = late_answer_->value;
+    late_answer_.reset();
+    return HtmlOf(value);
+  }
   struct Answer {
     bool given = false;
     QVariant value;
@@ -199,22 +219,33 @@ std::optional<QString> BrowserControl::ElementOuterHtml(const QString& id) {
   };
   auto answer = std::make_shared<Answer>();
   std::weak_ptr<Answer> waiting = answer;
+  QPointer<BrowserControl> self(this);
   page()->runJavaScript(ElementScript(id), QWebEngineScript::ApplicationWorld,
-                        [waiting](const QVariant& value) {
-                          const auto answer = waiting.lock();
-                          if (!answer) return;
-                          answer->given = true;
-                          answer->value = value;
-                          answer->loop.quit();
+                        [waiting, self, document, id](const QVariant& value) {
+                          if (const auto answer = waiting.lock()) {
+                            answer->given = true;
+                            answer->value = value;
+                            answer->loop.quit();
+                            return;
+                          }
+                          if (self) self->KeepLateAnswer(document, id, value);
                         });
   if (!answer->given) {
     CloseHolder holder(window());
-    QTimer::singleShot(kLookupMilliseconds, &answer->loop, &QEventLoop::quit);
+    QTimer::singleShot(LookupMilliseconds(), &answer->loop, &QEventLoop::quit);
     connect(this, &QObject::destroyed, &answer->loop, &QEventLoop::quit);
     answer->loop.exec(QEventLoop::ExcludeUserInputEvents);
   }
-  if (!answer->given || answer->value.typeId() != QMetaType::QString) return std::nullopt;
-  return answer->value.toString();
+  if (!answer->given) return std::nullopt;
+  return HtmlOf(answer->value);
+}
+
+void BrowserControl::KeepLateAnswer(const QUrl& document, const QString& id,
+                                    const QVariant& value) {
+  // An answer about a document no longer on display is of no use.
+  if (url() != document) return;
+  late_answer_ = LateAnswer{document, id, value};
+  QueueDocumentReady(document);
 }
 
 }  // namespace rt

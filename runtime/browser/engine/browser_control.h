@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QUrl>
+#include <QVariant>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
 #include <deque>
@@ -25,7 +26,10 @@ class BrowserControl final : public QWebEngineView {
   /// The outer HTML of the element with `id` in the top-level document, or
   /// nothing when there is none or the page did not answer in time. Handles
   /// events (not the user's input) while it waits; a close of the window
-  /// asked for meanwhile is carried out afterwards.
+  /// asked for meanwhile is carried out afterwards. An answer that comes
+  /// after the wait (an engine slowed by a loaded machine) is kept for the
+  /// document on display and announces it again with a document-ready
+  /// event, whose lookup of the same id then gets it at once.
   std::optional<QString> ElementOuterHtml(const QString& id);
 
   /// Raises the unit's before-navigate event for `url`; false when its
@@ -39,10 +43,19 @@ class BrowserControl final : public QWebEngineView {
   void OpenInstead(const QUrl& url);
   void QueueDocumentReady(const QUrl& url);
   void RaisePendingDocumentReady();
+  void KeepLateAnswer(const QUrl& document, const QString& id, const QVariant& value);
+
+  // A lookup's answer that came after its wait, for the document on display.
+  struct LateAnswer {
+    QUrl document;
+    QString id;
+    QVariant value;
+  };
 
   WebBrowser* unit_;
   int handlers_running_ = 0;
   bool loading_ = false;
+  std::optional<LateAnswer> late_answer_;
   QUrl deferred_address_;
   std::deque<QUrl> pending_ready_;
 };
