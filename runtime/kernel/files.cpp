@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -117,6 +118,32 @@ bool EntryExists(const Text& path) {
 bool WriteBytesFile(const Text& path, const Bytes& bytes) {
   if (path.empty()) return false;
   return WriteWhole(HostPath(path), bytes.view());
+}
+
+bool ReplaceFileWhole(const Text& path, const Bytes& bytes) {
+  if (path.empty()) return false;
+  const std::string host_path = HostPath(path);
+  // A rename would replace a file its owner made read-only, which writing
+  // into it never could.
+  if (access(host_path.c_str(), F_OK) == 0 && access(host_path.c_str(), W_OK) != 0) return false;
+  // A short name whatever the target's length: a name near the file
+  // system's limit must not fail for its temporary alone.
+  static unsigned serial = 0;
+  const SplitPath split = SplitHostPath(host_path);
+  const std::string temporary = split.folder + "/.vantrelo-" + std::to_string(getpid()) + "-" +
+                                std::to_string(++serial) + ".part";
+  if (WriteWhole(temporary, bytes.view()) && rename(temporary.c_str(), host_path.c_str()) == 0) {
+    return true;
+  }
+  unlink(temporary.c_str());
+  return false;
+}
+
+long long RegularFileSize(const Text& path) {
+  struct stat status;
+  if (path.empty() || stat(HostPath(path).c_str(), &status) != 0) return -1;
+  if (!S_ISREG(status.st_mode)) return -1;
+  return static_cast<long long>(status.st_size);
 }
 
 bool SetAttributes(const Text& path, int attributes) {

@@ -35,6 +35,18 @@ bool EntryExists(const Text& path);
 /// written or closed.
 bool WriteBytesFile(const Text& path, const Bytes& bytes);
 
+/// Writes `bytes` as the file at `path`, whole or not at all: into a new
+/// temporary file beside it (a short hidden name of its own), renamed over
+/// `path` once every byte is written, so `path` holds either what it held or
+/// all of `bytes`, and no temporary file stays behind. An existing file that
+/// may not be written (read-only) is not replaced. False, with nothing
+/// changed, for an empty path or when the folder refuses the file.
+bool ReplaceFileWhole(const Text& path, const Bytes& bytes);
+
+/// The size in bytes of the regular file at `path` (a link followed); -1
+/// when there is none: missing, a folder or anything else.
+long long RegularFileSize(const Text& path);
+
 /// Replaces the attributes of the entry at `path` with `attributes` masked to
 /// 0x27: hidden adds the name to the folder's ".hidden" (and its absence
 /// removes it); read-only clears the write bits (its absence restores the

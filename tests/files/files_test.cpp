@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "runtime/kernel/codec.h"
 
@@ -65,6 +67,39 @@ TEST_F(FilesTest, WriteBytesFileFailsWhereNothingCanBeWritten) {
     fs::permissions(folder_, fs::perms::owner_write, fs::perm_options::remove);
     EXPECT_FALSE(rt::WriteBytesFile(PathOf("b.bin"), Bytes("x")));
   }
+}
+
+TEST_F(FilesTest, RegularFileSizeIsMinusOneForAnythingButAFile) {
+  std::ofstream(folder_ / "three") << "abc";
+  std::ofstream(folder_ / "empty");
+  fs::create_directory(folder_ / "folder");
+  fs::create_symlink(folder_ / "three", folder_ / "link");
+  const struct {
+    const char* name;
+    long long size;
+  } cases[] = {{"three", 3}, {"empty", 0}, {"link", 3}, {"folder", -1}, {"missing", -1}};
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(rt::RegularFileSize(PathOf(row.name)), row.size);
+  }
+  EXPECT_EQ(rt::RegularFileSize(Text()), -1);
+}
+
+// A folder in the target's place and a missing folder refuse the file; the
+// folder is then left as it was, without a temporary file.
+TEST_F(FilesTest, ReplaceFileWholeReplacesOrChangesNothing) {
+  std::ofstream(folder_ / "a.bin") << "old";
+  ASSERT_TRUE(rt::ReplaceFileWhole(PathOf("a.bin"), Bytes(std::string_view("n\0w", 3))));
+  EXPECT_EQ(ReadAll(folder_ / "a.bin"), std::string("n\0w", 3));
+  fs::create_directory(folder_ / "folder");
+  EXPECT_FALSE(rt::ReplaceFileWhole(PathOf("folder"), Bytes("x")));
+  EXPECT_FALSE(rt::ReplaceFileWhole(PathOf("missing/a.bin"), Bytes("x")));
+  EXPECT_FALSE(rt::ReplaceFileWhole(Text(), Bytes("x")));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder_)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"a.bin", "folder"}));
+  EXPECT_TRUE(fs::is_empty(folder_ / "folder"));
 }
 
 TEST_F(FilesTest, EntryExistsForFilesFoldersAndLinks) {
