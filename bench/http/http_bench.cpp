@@ -9,11 +9,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "runtime/internet/internet.h"
 
 extern char** environ;
@@ -90,32 +90,6 @@ void BM_CurlTool(benchmark::State& state) {
 }
 BENCHMARK(BM_CurlTool)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-// Keeps each benchmark's time per iteration for the closing ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // The median of repetitions when there are any, else the single run.
-    for (const Run& run : runs) {
-      bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1)) {
-        times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio() const {
-    auto ours = times_.find("BM_GetHttpFile");
-    auto curl = times_.find("BM_CurlTool");
-    // Both report in milliseconds, so the ratio needs no conversion.
-    if (ours == times_.end() || curl == times_.end() || curl->second <= 0) return;
-    std::printf("GetHttpFile / curl tool: %.3f (target: at most 1.2)\n",
-                ours->second / curl->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -128,9 +102,9 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   TheServer();
-  RatioReporter reporter;
+  bench_support::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
+  reporter.PrintRatio("BM_GetHttpFile", "BM_CurlTool", "GetHttpFile / curl tool", 1.2);
   benchmark::Shutdown();
   return 0;
 }

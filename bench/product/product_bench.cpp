@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/ratio_reporter.h"
 #include "downloader/download/product_download.h"
 #include "downloader/program_state.h"
 #include "downloader/window/main_window.h"
@@ -224,29 +225,6 @@ long PeakAboveIdleKibibytes(Action action) {
   return StatusKibibytes("VmHWM") - idle;
 }
 
-// Keeps each benchmark's time per iteration for the closing ratio.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (median || (run.run_type == Run::RT_Iteration && run.repetitions <= 1)) {
-        times_[run.run_name.function_name] = run.GetAdjustedRealTime();
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio() const {
-    auto ours = times_.find("BM_DownloadProduct");
-    auto curl = times_.find("BM_CurlTool");
-    if (ours == times_.end() || curl == times_.end() || curl->second <= 0) return;
-    std::printf("download / curl tool: %.3f (target: at most 1.15)\n", ours->second / curl->second);
-  }
-
- private:
-  std::map<std::string, double> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -281,9 +259,9 @@ int main(int argc, char** argv) {
   }
   const double largest = static_cast<double>(kImageSize) / 1024;
 
-  RatioReporter reporter;
+  bench_support::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio();
+  reporter.PrintRatio("BM_DownloadProduct", "BM_CurlTool", "download / curl tool", 1.15);
   std::printf(
       "peak memory above idle, KiB and x the largest resource: captions first painted "
       "%ld (%.2f x), first download %ld (%.2f x), later downloads at most %ld (%.2f x) "
