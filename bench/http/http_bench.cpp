@@ -3,8 +3,6 @@
 // the ratio of the two times at the end (target: at most 1.2).
 #include <benchmark/benchmark.h>
 #include <httplib.h>
-#include <spawn.h>
-#include <sys/wait.h>
 
 #include <chrono>
 #include <cstdio>
@@ -13,10 +11,10 @@
 #include <thread>
 #include <vector>
 
+#include "bench/curl_tool.h"
 #include "bench/ratio_reporter.h"
 #include "runtime/internet/internet.h"
 
-extern char** environ;
 
 namespace {
 
@@ -67,25 +65,13 @@ void BM_GetHttpFile(benchmark::State& state) {
 BENCHMARK(BM_GetHttpFile)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_CurlTool(benchmark::State& state) {
-  std::vector<std::string> arguments = {"curl", "--silent", "--fail"};
+  std::vector<std::string> arguments;
   for (int read = 0; read < kReads; ++read) {
     arguments.push_back(TheServer().Url());
     arguments.push_back("--output");
     arguments.push_back("/dev/null");
   }
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  for (auto _ : state) {
-    pid_t child = 0;
-    if (posix_spawnp(&child, "curl", nullptr, nullptr, argv.data(), environ) != 0) {
-      state.SkipWithError("curl cannot be started");
-      return;
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("curl failed");
-  }
+  bench_support::RunCurlTool(state, arguments);
   state.SetBytesProcessed(state.iterations() * kReads * static_cast<int64_t>(kResourceSize));
 }
 BENCHMARK(BM_CurlTool)->UseRealTime()->Unit(benchmark::kMillisecond);

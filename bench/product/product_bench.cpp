@@ -9,8 +9,6 @@
 // multiple of the largest resource (target: at most 3).
 #include <benchmark/benchmark.h>
 #include <httplib.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -24,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/curl_tool.h"
 #include "bench/ratio_reporter.h"
 #include "downloader/download/product_download.h"
 #include "downloader/program_state.h"
@@ -31,7 +30,6 @@
 #include "runtime/kernel/codec.h"
 #include "runtime/kernel/window_system.h"
 
-extern char** environ;
 
 namespace {
 
@@ -172,26 +170,14 @@ BENCHMARK(BM_DownloadProduct)->UseRealTime()->Unit(benchmark::kMillisecond);
 void BM_CurlTool(benchmark::State& state) {
   const fs::path folder = WorkFolder() / "curl";
   fs::create_directories(folder);
-  std::vector<std::string> arguments = {"curl", "--silent", "--fail"};
+  std::vector<std::string> arguments;
   int number = 0;
   for (const std::string& target : TheServer().Targets()) {
     arguments.push_back(TheServer().Url(target));
     arguments.push_back("--output");
     arguments.push_back((folder / std::to_string(++number)).string());
   }
-  std::vector<char*> argv;
-  for (std::string& argument : arguments) argv.push_back(argument.data());
-  argv.push_back(nullptr);
-  for (auto _ : state) {
-    pid_t child = 0;
-    if (posix_spawnp(&child, "curl", nullptr, nullptr, argv.data(), environ) != 0) {
-      state.SkipWithError("curl cannot be started");
-      return;
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) state.SkipWithError("curl failed");
-  }
+  bench_support::RunCurlTool(state, arguments);
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(TheServer().Targets().size()));
 }
 BENCHMARK(BM_CurlTool)->UseRealTime()->Unit(benchmark::kMillisecond);

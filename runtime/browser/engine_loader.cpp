@@ -13,7 +13,7 @@
 
 // Laid out by the generated browser_engine_image.S.
 extern "C" {
-extern const char vantrelo_browser_engine_begin[], vantrelo_browser_engine_end[];
+extern const char vantrelo_browser_engine_0_begin[], vantrelo_browser_engine_0_end[];
 }
 
 namespace rt {
@@ -47,8 +47,8 @@ void DropLateLoadWarning(QtMsgType type, const QMessageLogContext& context,
 
 std::string LoadEngine(const BrowserEngine*& engine) {
   const std::string_view image(
-      vantrelo_browser_engine_begin,
-      static_cast<std::size_t>(vantrelo_browser_engine_end - vantrelo_browser_engine_begin));
+      vantrelo_browser_engine_0_begin,
+      static_cast<std::size_t>(vantrelo_browser_engine_0_end - vantrelo_browser_engine_0_begin));
   const int file = memfd_create("WebBrowserKit engine", MFD_CLOEXEC);
   if (file < 0) return "memfd_create failed";
   if (!WriteAll(file, image)) {
