@@ -14,9 +14,11 @@ bool SaveFile(const Text& path, const Bytes& bytes) {
 
 void SaveFetchedFile(const Text& address, const Text& path) {
   if (RunStopped()) return;
-  const Bytes bytes = rt::GetHttpFile(address);
+  const rt::HttpFileRead read = rt::ReadHttpFile(address);
   if (RunStopped()) return;
-  SaveFile(path, bytes);
+  // Part of a file saved under its name would pass for all of it: a read
+  // that broke off counts as one that failed.
+  SaveFile(path, read.whole ? read.body : Bytes());
 }
 
 }  // namespace vorpek

@@ -1,6 +1,6 @@
 #pragma once
-// Saving what a download fetched: whole or not at all, and never an empty
-// result over a file an earlier download wrote.
+// Saving what a download fetched: whole or not at all, and never an empty or
+// cut-off result over a file an earlier download wrote.
 
 #include "utilities/text/text_operations.h"
 
@@ -18,7 +18,10 @@ namespace vorpek {
 bool SaveFile(const Text& path, const Bytes& bytes);
 
 /// Fetches `address` with the HTTP read and saves the result at `path` as
-/// SaveFile does. Once the run has stopped (RunStopped) neither the request
+/// SaveFile does. A read that failed part way (a body cut off, a transfer
+/// error, the time-out or the body limit ending it) counts as a failed one
+/// and saves nothing: an earlier non-empty file stays, else the file is
+/// written empty. Once the run has stopped (RunStopped) neither the request
 /// nor the write is made.
 void SaveFetchedFile(const Text& address, const Text& path);
 

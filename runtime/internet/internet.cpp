@@ -79,8 +79,8 @@ class HttpReader {
     internet::CookieJar::Shared().Attach(handle);
   }
 
-  Bytes Read(const Text& address) {
-    if (!handle_) return Bytes();
+  HttpFileRead Read(const Text& address) {
+    if (!handle_) return {};
     std::string_view text = TrimBlanks(internet::BeforeLineBreak(address.view()));
     std::string url = internet::EscapeUnsafeBytes(text.substr(0, text.find('#')));
     CURL* handle = handle_.get();
@@ -92,11 +92,13 @@ class HttpReader {
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, &download);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, &head);
-    curl_easy_perform(handle);
+    const CURLcode result = curl_easy_perform(handle);
     curl_easy_setopt(handle, CURLOPT_WRITEDATA, nullptr);
     curl_easy_setopt(handle, CURLOPT_HEADERDATA, nullptr);
     if (head.SawCookie()) internet::CookieJar::Shared().CookiesArrived();
-    return Bytes(std::move(download.body));
+    // curl ends a transfer as a success only when the body came to the end
+    // the response gave it; every way of breaking off is an error.
+    return {Bytes(std::move(download.body)), result == CURLE_OK};
   }
 
  private:
@@ -109,7 +111,9 @@ class HttpReader {
 
 const char* InternetLibraryName() { return "internet.rtl"; }
 
-Bytes GetHttpFile(const Text& address) {
+Bytes GetHttpFile(const Text& address) { return ReadHttpFile(address).body; }
+
+HttpFileRead ReadHttpFile(const Text& address) {
   thread_local HttpReader reader;
   return reader.Read(address);
 }

@@ -32,4 +32,21 @@ const char* InternetLibraryName();
 /// Connections are kept between calls on the same thread.
 Bytes GetHttpFile(const Text& address);
 
+/// What an HTTP read received, and whether it arrived whole.
+struct HttpFileRead {
+  /// What GetHttpFile returns for the same address.
+  Bytes body;
+  /// True when the transfer ended as the response said it would: the
+  /// announced length, the last chunk or the closing of a body without
+  /// either (an empty body too). False when the request could not be made or
+  /// was never answered, and when the read failed part way: the connection
+  /// broke off early, a transfer error came after some bytes, the silence
+  /// time-out or the body limit ended it.
+  bool whole = false;
+};
+
+/// The HTTP read of GetHttpFile, which also tells whether the body arrived
+/// whole, for a caller that must not take part of a resource for all of it.
+HttpFileRead ReadHttpFile(const Text& address);
+
 }  // namespace rt

@@ -30,14 +30,34 @@ std::vector<std::string> OtherVisibleWindows() {
   return others;
 }
 
-// The user closes the window after `milliseconds`, having looked for dialogs.
-void CloseLater(int milliseconds, std::vector<std::string>& dialogs, bool& was_open) {
-  QTimer::singleShot(milliseconds, [&dialogs, &was_open] {
-    dialogs = OtherVisibleWindows();
-    was_open = vorpek::TheBrowserWindow().IsLoaded();
-    BrowserWindowTest::CloseAsUser();
-  });
-}
+// The user closes the window `milliseconds` after the first Start, having
+// looked for dialogs. A page announced again (an answer the engine gave late)
+// starts nothing more, and nothing fires once the test is over.
+class LateClose {
+ public:
+  explicit LateClose(int milliseconds) {
+    timer_.setSingleShot(true);
+    timer_.setInterval(milliseconds);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+      dialogs = OtherVisibleWindows();
+      was_open = vorpek::TheBrowserWindow().IsLoaded();
+      BrowserWindowTest::CloseAsUser();
+    });
+  }
+
+  void Start() {
+    if (started_) return;
+    started_ = true;
+    timer_.start();
+  }
+
+  std::vector<std::string> dialogs;  // seen when it closed
+  bool was_open = false;
+
+ private:
+  QTimer timer_;
+  bool started_ = false;
+};
 
 bool AcceptsConnections(int port) {
   const int probe = socket(AF_INET, SOCK_STREAM, 0);
@@ -56,12 +76,11 @@ class BadInputTest : public BrowserWindowTest {
   // is judged, no dialog comes, and the user closes the window, which gives 0.
   void ShowErrorPageUntilClosed(const std::string& address) {
     BrowserLoginMode = 0;
-    std::vector<std::string> dialogs;
-    bool was_open = false;
-    on_ready_ = [&](const std::string&) { CloseLater(100, dialogs, was_open); };
+    LateClose close(100);
+    on_ready_ = [&](const std::string&) { close.Start(); };
     EXPECT_EQ(Show(Text::FromBytes(address)), 0);
-    EXPECT_TRUE(was_open);
-    EXPECT_TRUE(dialogs.empty()) << dialogs.front();
+    EXPECT_TRUE(close.was_open);
+    EXPECT_TRUE(close.dialogs.empty()) << close.dialogs.front();
     ASSERT_FALSE(ready_addresses_.empty());
     EXPECT_EQ(ready_addresses_.back(), address);
   }
@@ -76,12 +95,11 @@ TEST_F(BadInputTest, AddressThatCannotBeOpenedKeepsTheWindowUsable) {
 TEST_F(BrowserWindowTest, PageThatNeverFinishesCanBeClosed) {
   Serve("/product", Reply{.bytes = "", .never_answer = true});
   BrowserLoginMode = 0;
-  std::vector<std::string> dialogs;
-  bool was_open = false;
-  CloseLater(1500, dialogs, was_open);
+  LateClose close(1500);
+  close.Start();
   EXPECT_EQ(Show(Text::FromBytes(server_.Url("/product"))), 0);
-  EXPECT_TRUE(was_open);
-  EXPECT_TRUE(dialogs.empty());
+  EXPECT_TRUE(close.was_open);
+  EXPECT_TRUE(close.dialogs.empty());
   EXPECT_EQ(RequestsFor("/product").size(), 1u);
 }
 
@@ -94,14 +112,13 @@ TEST_F(BrowserWindowTest, ScriptDialogsShowNothingAndNewWindowsOpenInTheControl)
                                       "<a id=\"x\" target=\"_blank\" href=\"/popup\">x</a>")));
   Serve("/popup", HtmlReply(GbkPage("弹出", "<script>alert('again')</script><p>popup</p>")));
   BrowserLoginMode = 1;
-  std::vector<std::string> dialogs;
-  bool was_open = false;
+  LateClose close(100);
   on_ready_ = [&](const std::string& address) {
-    if (address.find("/popup") != std::string::npos) CloseLater(100, dialogs, was_open);
+    if (address.find("/popup") != std::string::npos) close.Start();
   };
   EXPECT_EQ(Show(Text()), 0);
-  EXPECT_TRUE(was_open);
-  EXPECT_TRUE(dialogs.empty()) << dialogs.front();
+  EXPECT_TRUE(close.was_open);
+  EXPECT_TRUE(close.dialogs.empty()) << close.dialogs.front();
   // confirm answered Cancel and prompt gave nothing, as a dismissed box does.
   ASSERT_EQ(RequestsFor("/answers").size(), 1u);
   EXPECT_EQ(RequestsFor("/answers")[0].Target(), "/answers?false-null");
@@ -145,12 +162,11 @@ TEST_F(BrowserWindowTest, DownloadLinkDownloadsNothingAndAsksNothing) {
                                       "Content-Disposition: attachment; filename=\"file.zip\""},
                                      std::string(4096, 'z'))});
   BrowserLoginMode = 1;
-  std::vector<std::string> dialogs;
-  bool was_open = false;
-  on_ready_ = [&](const std::string&) { CloseLater(1000, dialogs, was_open); };
+  LateClose close(1000);
+  on_ready_ = [&](const std::string&) { close.Start(); };
   EXPECT_EQ(Show(Text()), 0);
-  EXPECT_TRUE(was_open);
-  EXPECT_TRUE(dialogs.empty()) << dialogs.front();
+  EXPECT_TRUE(close.was_open);
+  EXPECT_TRUE(close.dialogs.empty()) << close.dialogs.front();
   EXPECT_EQ(RequestsFor("/file.zip").size(), 1u);
   // The page stayed on display.
   EXPECT_EQ(DocumentsAnnounced(), std::vector<std::string>{server_.Url("/signin")});

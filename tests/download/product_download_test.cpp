@@ -3,6 +3,7 @@
 // saved, for one product at a time.
 #include <QWidget>
 #include <fstream>
+#include <optional>
 
 #include "runtime/kernel/codec.h"
 #include "tests/download/download_fixture.h"
@@ -40,6 +41,19 @@ std::vector<std::string> StandardTargets() {
           "/dimg/d1.jpg",
           "/dimg/d2.png?x=1",
           "/dimg/d1.jpg"};
+}
+
+// From now on `target` is served as a server that breaks every transfer off
+// half way serves it: the whole body's length announced, its first `sent`
+// bytes (half of them unless given) sent, then the connection closed.
+void ServeBrokenOff(FixtureMarketplace& market, const std::string& target,
+                    std::optional<std::size_t> sent = std::nullopt) {
+  const std::string body = market.Body(target);
+  const std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                            "\r\nConnection: close\r\n\r\n" +
+                            body.substr(0, sent.value_or(body.size() / 2));
+  market.Serve(
+      target, [reply](const test_support::RecordedRequest&) { return test_support::Reply{reply}; });
 }
 
 class ProductDownloadTest : public DownloadTest {};
@@ -341,6 +355,54 @@ TEST_F(ProductDownloadTest, AnEmptyFetchKeepsWhatAnEarlierDownloadWrote) {
   expected[ProductName() + "/宝贝主图/主图4.jpg"] = "";
   EXPECT_EQ(Tree(SaveFolder()), expected);
   EXPECT_EQ(market_.RequestCount("/img/main4.jpg"), 1);
+}
+
+TEST_F(ProductDownloadTest, ImagesBrokenOffKeepEveryByteAnEarlierDownloadWrote) {
+  SetAddress(market_.Url(FixtureMarketplace::kProductPath));
+  ClickStart();
+  for (const std::string& target : FixtureMarketplace::StandardImageTargets()) {
+    ServeBrokenOff(market_, target);
+  }
+  ClickStart();
+  EXPECT_EQ(Tree(SaveFolder()), StandardProductTree());
+  EXPECT_EQ(market_.RequestCount("/img/main2.jpg"), 2) << "fetched again, and broken off";
+  EXPECT_EQ(market_.RequestCount("/dimg/d2.png?x=1"), 2);
+}
+
+// Part of an image never stands under its name as if it were all of it; the
+// images after it are fetched and saved as ever.
+TEST_F(ProductDownloadTest, AnImageBrokenOffLeavesAnEmptyFileAndTheNextIsSavedWhole) {
+  for (const char* target : {"/img/main2.jpg", "/img/c1.jpg", "/dimg/d2.png?x=1"}) {
+    ServeBrokenOff(market_, target);
+  }
+  SetAddress(market_.Url(FixtureMarketplace::kProductPath));
+  ClickStart();
+  std::map<std::string, std::string> expected = StandardProductTree();
+  for (const char* file :
+       {"/宝贝主图/主图2.jpg", "/宝贝颜色图/红色.jpg", "/详情图片/2__d2.png?x=1"}) {
+    expected.at(ProductName() + file) = "";
+  }
+  EXPECT_EQ(Tree(SaveFolder()), expected);
+  EXPECT_EQ(market_.RequestedTargets(), StandardTargets());
+  EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{kClosingQuestion});
+}
+
+// The product page is used as far as it came: here up to the description's
+// region, so the images are all there and the description is not.
+TEST_F(ProductDownloadTest, AProductPageBrokenOffIsDownloadedAsFarAsItCame) {
+  const std::size_t cut = market_.Body(FixtureMarketplace::kProductPath).find("desc-lazyload");
+  ASSERT_NE(cut, std::string::npos);
+  ServeBrokenOff(market_, FixtureMarketplace::kProductPath, cut);
+  SetAddress(market_.Url(FixtureMarketplace::kProductPath));
+  ClickStart();
+  std::map<std::string, std::string> expected = StandardProductTree();
+  expected.at(ProductName() + "/描述源码.htm") = "";
+  std::erase_if(expected, [](const auto& entry) {
+    return entry.first.starts_with(ProductName() + "/详情图片/") &&
+           entry.first != ProductName() + "/详情图片/";
+  });
+  EXPECT_EQ(Tree(SaveFolder()), expected);
+  EXPECT_EQ(boxes_.Texts(), std::vector<std::string>{kClosingQuestion});
 }
 
 TEST_F(ProductDownloadTest, SaveFolderThatIsAFileOrCannotBeMadeEndsTheProduct) {

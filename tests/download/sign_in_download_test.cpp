@@ -7,7 +7,9 @@
 #include "downloader/marketplace.h"
 #include "downloader/program_state.h"
 #include "downloader/window/browser_window.h"
+#include "runtime/internet/cookie_store.h"
 #include "tests/download/download_fixture.h"
+#include "tests/support/scoped_variable.h"
 
 namespace test_download {
 namespace {
@@ -34,6 +36,19 @@ Reply Page(const std::string& body, const std::vector<std::string>& headers = {}
   return Reply{test_support::Response("200 OK", lines, body)};
 }
 
+// A page whose script, right after the page has loaded, keeps it busy for
+// far longer than a lookup waits: the lookup gives up, and its answer is
+// still owed when the window closes and the control is destroyed.
+std::string BusyPage(const std::string& title) {
+  return "<html><head><title>" + title +
+         "</title></head><body><script>addEventListener('load', function () {"
+         "var channel = new MessageChannel();"
+         "channel.port1.onmessage = function () {"
+         "var end = Date.now() + 10000; while (Date.now() < end) {} };"
+         "channel.port2.postMessage(0);"
+         "});</script></body></html>";
+}
+
 bool FromBrowser(const RecordedRequest& request) {
   return request.Header("User-Agent").find(kBrowserAgentMark) != std::string::npos;
 }
@@ -46,6 +61,11 @@ class SignInDownloadTest : public DownloadTest {
     earlier_sign_in_ = vorpek::SignInPageAddress;
     vorpek::SignInPageAddress = sign_in_address_.c_str();
     vorpek::BrowserSucceeded = 0;
+    // No member's cookie of a test before this one, run in the same process.
+    for (rt::CookieRecord cookie : rt::SharedCookies()) {
+      cookie.expires = -1;
+      rt::StoreSharedCookie(cookie);
+    }
     original_ready_ = vorpek::TheBrowserWindow().网页框1.已就绪;
     // After the window's own test, the user closes the window on a page the
     // test names: that sign-in or verification did not succeed.
@@ -211,6 +231,38 @@ TEST_F(SignInDownloadTest, FailedSignInInsideTheProductEndsThatProduct) {
       << "the save folder is made, nothing in it";
   EXPECT_TRUE(fs::is_directory(SaveFolder()));
   EXPECT_EQ(market_.RequestCount(FixtureMarketplace::kProductPath), 2);
+}
+
+TEST_F(SignInDownloadTest, ABusyWorkbenchSignsInByItsTitleAndTheDownloadGoesOn) {
+  const test_support::ScopedVariable wait("VANTRELO_BROWSER_LOOKUP_MILLISECONDS", "500");
+  const std::string workbench = BusyPage("My workbench - work.1688.com");
+  market_.Serve(FixtureMarketplace::kSignInPagePath, [workbench](const RecordedRequest&) {
+    return Page(workbench, {"Set-Cookie: member=1; Path=/"});
+  });
+  ServeProductToMembersOnly();
+  SetAddress(market_.Url(FixtureMarketplace::kProductPath));
+  ClickStart();
+  EXPECT_EQ(boxes_.Texts(), (std::vector<std::string>{kSignInNeeded, kClosingQuestion}));
+  EXPECT_EQ(Tree(SaveFolder()), StandardProductTree());
+  EXPECT_FALSE(vorpek::TheBrowserWindow().IsLoaded());
+}
+
+TEST_F(SignInDownloadTest, ClosingABusyPageWhileItsLookupWaitsFailsTheSignIn) {
+  const test_support::ScopedVariable wait("VANTRELO_BROWSER_LOOKUP_MILLISECONDS", "500");
+  market_.Serve(FixtureMarketplace::kSignInPagePath, BusyPage("signin"));
+  market_.Serve(FixtureMarketplace::kProductPath, market_.Fixture("signin.htm"));
+  // The user clicks the close button as the page is judged: the click comes
+  // while the lookup waits for the busy page.
+  auto& ready = vorpek::TheBrowserWindow().网页框1.已就绪;
+  ready = [judge = ready](const rt::Text& address) {
+    QTimer::singleShot(0, CloseBrowserWindow);
+    judge(address);
+  };
+  SetAddress(market_.Url(FixtureMarketplace::kProductPath));
+  ClickStart();
+  EXPECT_EQ(boxes_.Texts(), (std::vector<std::string>{kSignInNeeded, kSignInFailed}));
+  EXPECT_FALSE(vorpek::TheBrowserWindow().IsLoaded());
+  EXPECT_FALSE(fs::exists(SaveFolder())) << "nothing was downloaded";
 }
 
 // The HTTP read gets the verification page, the browser the product page;

@@ -222,6 +222,64 @@ TEST(GetHttpFileTest, ABodyPastTheLimitEndsAsAFailedReadAtTheLimit) {
   }
 }
 
+// Only a transfer that came to the end its response gave it is whole; the
+// body is always what GetHttpFile gives.
+TEST(ReadHttpFileTest, TellsWhetherTheBodyArrivedWhole) {
+  const test_support::ScopedVariable timeout("VANTRELO_HTTP_TIMEOUT_SECONDS", "1");
+  const test_support::ScopedVariable limit("VANTRELO_HTTP_BODY_LIMIT_BYTES", "1000");
+  const std::string half(500, 'h');
+  const std::string longer(1001, 'l');
+  struct Row {
+    const char* name;
+    Reply reply;
+    std::string body;
+    bool whole;
+  };
+  const std::vector<Row> rows = {
+      {"the announced length", Reply{Response("200 OK", {}, "whole")}, "whole", true},
+      {"ended by closing", Reply{Response("200 OK", {}, "whole", false)}, "whole", true},
+      {"to the last chunk",
+       Reply{Response("200 OK", {"Transfer-Encoding: chunked"}, "5\r\nwhole\r\n0\r\n\r\n", false)},
+       "whole", true},
+      {"an empty body", Reply{Response("200 OK", {}, "")}, "", true},
+      {"an error page", Reply{Response("404 Not Found", {}, "gone")}, "gone", true},
+      {"closed before the announced length",
+       Reply{"HTTP/1.0 200 OK\r\nContent-Length: 1000\r\n\r\n" + half}, half, false},
+      {"closed before the last chunk",
+       Reply{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1f4\r\n" + half + "\r\n"}, half,
+       false},
+      {"a broken chunk after some bytes",
+       Reply{"HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nfirst\r\nzz\r\n"}, "first",
+       false},
+      {"silent part way", Reply{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nfirst", false, true},
+       "first", false},
+      {"past the body limit", Reply{Response("200 OK", {}, longer)}, longer.substr(0, 1000), false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RecordingServer server([&](const RecordedRequest&) { return row.reply; });
+    const rt::HttpFileRead read = rt::ReadHttpFile(Text::FromBytes(server.Url("/file")));
+    EXPECT_EQ(std::string(read.body.view()), row.body);
+    EXPECT_EQ(read.whole, row.whole);
+    EXPECT_EQ(Read(server.Url("/file")), row.body);
+  }
+}
+
+TEST(ReadHttpFileTest, NothingAskedOrAnsweredIsNotWhole) {
+  const test_support::ScopedVariable timeout("VANTRELO_HTTP_TIMEOUT_SECONDS", "1");
+  RecordingServer silent([](const RecordedRequest&) { return Reply{"", true}; });
+  const std::vector<std::string> addresses = {
+      "", "ftp://127.0.0.1/",
+      "http://127.0.0.1:" + std::to_string(test_support::UnusedPort()) + "/",
+      silent.Url("/silent")};
+  for (const std::string& address : addresses) {
+    SCOPED_TRACE(address);
+    const rt::HttpFileRead read = rt::ReadHttpFile(Text::FromBytes(address));
+    EXPECT_TRUE(read.body.empty());
+    EXPECT_FALSE(read.whole);
+  }
+}
+
 // The body that never ends is read in a process of its own, whose peak
 // memory shows that no more than the limit was ever held.
 TEST(GetHttpFileTest, ABodyThatNeverEndsIsCutAtTheLimitWithoutGrowingPastIt) {

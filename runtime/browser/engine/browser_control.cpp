@@ -132,6 +132,8 @@ BrowserControl::BrowserControl(WebBrowser& unit, QWidget* parent)
           });
 }
 
+BrowserControl::~BrowserControl() { alive_.reset(); }
+
 void BrowserControl::Navigate(const QUrl& url) {
   if (url.isEmpty()) return;
   load(url);
@@ -219,16 +221,18 @@ std::optional<QString> BrowserControl::ElementOuterHtml(const QString& id) {
   };
   auto answer = std::make_shared<Answer>();
   std::weak_ptr<Answer> waiting = answer;
-  QPointer<BrowserControl> self(this);
+  std::weak_ptr<BrowserControl*> alive = alive_;
   page()->runJavaScript(ElementScript(id), QWebEngineScript::ApplicationWorld,
-                        [waiting, self, document, id](const QVariant& value) {
+                        [waiting, alive, document, id](const QVariant& value) {
                           if (const auto answer = waiting.lock()) {
                             answer->given = true;
                             answer->value = value;
                             answer->loop.quit();
                             return;
                           }
-                          if (self) self->KeepLateAnswer(document, id, value);
+                          if (const auto control = alive.lock()) {
+                            (*control)->KeepLateAnswer(document, id, value);
+                          }
                         });
   if (!answer->given) {
     CloseHolder holder(window());

@@ -8,6 +8,7 @@
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineView>
 #include <deque>
+#include <memory>
 #include <optional>
 
 #include "runtime/browser/web_browser.h"
@@ -19,6 +20,9 @@ class BrowserControl final : public QWebEngineView {
   /// The control of `unit` under `parent`, borderless, on the shared
   /// profile, holding the shared store's cookies.
   BrowserControl(WebBrowser& unit, QWidget* parent);
+  /// Answers the engine still owes (it gives them while the page is
+  /// destroyed, after this control is gone) are dropped.
+  ~BrowserControl() override;
 
   /// Starts loading `url`; nothing for an empty one.
   void Navigate(const QUrl& url);
@@ -29,7 +33,8 @@ class BrowserControl final : public QWebEngineView {
   /// asked for meanwhile is carried out afterwards. An answer that comes
   /// after the wait (an engine slowed by a loaded machine) is kept for the
   /// document on display and announces it again with a document-ready
-  /// event, whose lookup of the same id then gets it at once.
+  /// event, whose lookup of the same id then gets it at once; one that comes
+  /// once the control is being destroyed is dropped.
   std::optional<QString> ElementOuterHtml(const QString& id);
 
   /// Raises the unit's before-navigate event for `url`; false when its
@@ -58,6 +63,10 @@ class BrowserControl final : public QWebEngineView {
   std::optional<LateAnswer> late_answer_;
   QUrl deferred_address_;
   std::deque<QUrl> pending_ready_;
+  // Expires when destruction begins, before the page (a child) is destroyed
+  // and hands out the answers it still owes. A QPointer would still point
+  // here then: it clears only once the widget has destroyed its children.
+  std::shared_ptr<BrowserControl*> alive_ = std::make_shared<BrowserControl*>(this);
 };
 
 }  // namespace rt
