@@ -44,6 +44,7 @@ class EndToEndTest : public testing::Test {
     options.working_folder = VANTRELO_BIN_DIR;
     const char* path = std::getenv("PATH");
     options.set_variables = {{"DISPLAY", display_.name()},
+                             test_support::DisplayLocale(),
                              {"PATH", bin_.path() + ":" + (path ? path : "")},
                              {"XDG_DATA_HOME", state_.path() + "/data"},
                              {"XDG_CACHE_HOME", state_.path() + "/cache"}};

@@ -82,6 +82,7 @@ class LauncherTest : public ::testing::Test {
     options.working_folder = working_folder.string();
     const std::string home = home_.path();
     options.set_variables = {{"DISPLAY", display_.name()},
+                             test_support::DisplayLocale(),
                              {"XDG_DATA_HOME", home + "/data"},
                              {"XDG_CONFIG_HOME", home + "/config"},
                              {"XDG_CACHE_HOME", home + "/cache"}};

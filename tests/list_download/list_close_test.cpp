@@ -67,10 +67,13 @@ class ListCloseTest : public ::testing::Test {
     ProcessOptions options;
     options.working_folder = run_.path();
     const std::string home = home_.path();
-    options.set_variables = {
-        {"DISPLAY", display_.name()},        {"HOME", home},
-        {"XDG_DATA_HOME", home + "/data"},   {"XDG_CONFIG_HOME", home + "/config"},
-        {"XDG_CACHE_HOME", home + "/cache"}, {"VANTRELO_HTTP_TIMEOUT_SECONDS", "5"}};
+    options.set_variables = {{"DISPLAY", display_.name()},
+                             test_support::DisplayLocale(),
+                             {"HOME", home},
+                             {"XDG_DATA_HOME", home + "/data"},
+                             {"XDG_CONFIG_HOME", home + "/config"},
+                             {"XDG_CACHE_HOME", home + "/cache"},
+                             {"VANTRELO_HTTP_TIMEOUT_SECONDS", "5"}};
     options.removed_variables = {"QT_QPA_PLATFORM", "WAYLAND_DISPLAY", "http_proxy",  "https_proxy",
                                  "all_proxy",       "HTTP_PROXY",      "HTTPS_PROXY", "ALL_PROXY"};
     return options;
