@@ -20,6 +20,7 @@
 #include "runtime/internet/internet.h"
 #include "runtime/kernel/codec.h"
 #include "runtime/kernel/qt_bridge.h"
+#include "tests/support/empty_cookie_store.h"
 #include "tests/support/recording_server.h"
 
 namespace test_browser {
@@ -56,11 +57,7 @@ class BrowserWindowTest : public testing::Test {
     earlier_sign_in_ = vorpek::SignInPageAddress;
     vorpek::SignInPageAddress = sign_in_address_.c_str();
     vorpek::BrowserSucceeded = 0;
-    // Each test starts from an empty shared store, whatever ran before it.
-    for (rt::CookieRecord cookie : rt::SharedCookies()) {
-      cookie.expires = -1;
-      rt::StoreSharedCookie(cookie);
-    }
+    test_support::EmptySharedCookieStore();
     original_ready_ = window().网页框1.已就绪;
     // The window's own handler still runs first; the test watches after it.
     window().网页框1.已就绪 = [this](const Text& address) {

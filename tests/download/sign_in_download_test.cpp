@@ -7,8 +7,8 @@
 #include "downloader/marketplace.h"
 #include "downloader/program_state.h"
 #include "downloader/window/browser_window.h"
-#include "runtime/internet/cookie_store.h"
 #include "tests/download/download_fixture.h"
+#include "tests/support/empty_cookie_store.h"
 #include "tests/support/scoped_variable.h"
 
 namespace test_download {
@@ -61,11 +61,8 @@ class SignInDownloadTest : public DownloadTest {
     earlier_sign_in_ = vorpek::SignInPageAddress;
     vorpek::SignInPageAddress = sign_in_address_.c_str();
     vorpek::BrowserSucceeded = 0;
-    // No member's cookie of a test before this one, run in the same process.
-    for (rt::CookieRecord cookie : rt::SharedCookies()) {
-      cookie.expires = -1;
-      rt::StoreSharedCookie(cookie);
-    }
+    // No member's cookie of a test run before this one in the same process.
+    test_support::EmptySharedCookieStore();
     original_ready_ = vorpek::TheBrowserWindow().网页框1.已就绪;
     // After the window's own test, the user closes the window on a page the
     // test names: that sign-in or verification did not succeed.
